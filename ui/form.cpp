@@ -1,0 +1,112 @@
+#include "ui/form.h"
+
+#include "ui/call_program.h"
+#include "ui/keys.h"
+#include "ui/twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace ui {
+
+namespace {
+
+int loadedForms = 0;
+
+} // namespace
+
+Form::Form(const QString& caption, float clientWidth, float clientHeight)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    ++loadedForms;
+    setWindowTitle(caption);
+    setFixedSize(toPixels(clientWidth), toPixels(clientHeight));
+    setAutoFillBackground(true);
+}
+
+Form::~Form() {
+    if (loaded_) {
+        --loadedForms;
+    }
+}
+
+int Form::loadedCount() {
+    return loadedForms;
+}
+
+void Form::load() {
+    callProgram([this] { Form_Load(); });
+}
+
+void Form::show() {
+    centreOnScreen();
+    QWidget::show();
+}
+
+void Form::showModal() {
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (!loaded_) {
+        return;
+    }
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+}
+
+void Form::unload() {
+    if (!loaded_) {
+        return;
+    }
+    loaded_ = false;
+    --loadedForms;
+    hide();
+    if (modalLoop_ != nullptr) {
+        // The modal showing returns to its caller, which goes on.
+        modalLoop_->quit();
+    } else if (loadedForms == 0) {
+        // The program ends when no window is left. Only a modeless window can be the last one
+        // here: a modal one hands control back to the code that showed it.
+        QCoreApplication::quit();
+    }
+}
+
+void Form::Form_KeyDown(Integer& /*KeyCode*/, Integer& /*Shift*/) {
+}
+
+bool Form::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // Every key, Tab included, goes to the key-down handler rather than to focus
+        // navigation; auto-repeat arrives as repeated key-downs.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        Integer keyCode = virtualKeyCode(key->key());
+        Integer shift = shiftState(key->modifiers());
+        callProgram([&] { Form_KeyDown(keyCode, shift); });
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    event->accept();
+    unload();
+}
+
+void Form::centreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    // move() places the outer frame. Its size is known once the window manager has framed the
+    // window; until then it is the client size.
+    const QSize outer = frameGeometry().size();
+    move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
+}
+
+} // namespace ui

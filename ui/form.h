@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/numbers.h"
+
+#include <QWidget>
+
+class QEventLoop;
+
+namespace ui {
+
+// A top-level window with a fixed client size in twips, a caption, a close box and no minimise
+// or maximise button, centred on the screen at every showing. It is either loaded or unloaded:
+// unloading hides it for good and whoever owns it destroys it (see FormSlot); it is never
+// merely hidden.
+class Form : public QWidget {
+public:
+    Form(const QString& caption, float clientWidth, float clientHeight);
+    ~Form() override;
+
+    // Runs the load handler; the window's owner calls it once, right after construction.
+    void load();
+    // Modeless: returns at once.
+    void show();
+    // Modal: returns when the window has been unloaded; meanwhile no other window takes input.
+    void showModal();
+    void unload();
+    bool isLoaded() const { return loaded_; }
+
+    // How many windows are loaded in the process.
+    static int loadedCount();
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_KeyDown(Integer& KeyCode, Integer& Shift);
+
+    bool event(QEvent* event) override;
+    // The title-bar close box unloads the window; no handler of the program runs.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void centreOnScreen();
+
+    bool loaded_ = true;
+    QEventLoop* modalLoop_ = nullptr;
+};
+
+} // namespace ui

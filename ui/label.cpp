@@ -1,0 +1,17 @@
+#include "ui/label.h"
+
+#include "ui/twips.h"
+
+namespace ui {
+
+Label::Label(QWidget& parent, float left, float top, float width, float height,
+             const QString& caption)
+    : QLabel(caption, &parent) {
+    setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    setFocusPolicy(Qt::NoFocus);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+} // namespace ui

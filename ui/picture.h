@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/control.h"
+
+#include <QPixmap>
+#include <QString>
+
+namespace ui {
+
+// A picture stretched to its rectangle, which is given in twips relative to the frame.
+class Picture final : public Control {
+public:
+    Picture(Frame& frame, QString imagePath, float left, float top, float width, float height);
+
+    void paint(QPainter& painter, const PaintContext& context) const override;
+
+private:
+    QString imagePath_;
+    float left_;
+    float top_;
+    float width_;
+    float height_;
+    // The picture scaled to its device-pixel size, made at the first paint at a given scale.
+    // Only the scaled copy is kept: it is all that painting needs.
+    mutable QPixmap scaled_;
+};
+
+} // namespace ui
