@@ -1,0 +1,63 @@
+#include "help/module1.h"
+#include "support/fake_services.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::FakeServices;
+
+// How the player leaves the startup help window.
+enum class Leave { CloseButton, CloseBox };
+
+// Once the help window is up, leaves it the way a player would.
+void leaveHelpWindow(Leave how) {
+    QTimer::singleShot(0, [how] {
+        QWidget* help = QApplication::activeModalWidget();
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->windowTitle(), "Help");
+        if (how == Leave::CloseButton) {
+            help->findChild<QPushButton*>()->click();
+        } else {
+            help->close();
+        }
+    });
+}
+
+TEST(Startup, EitherWayOfClosingTheHelpWindowOpensTheGameAt1000Milliseconds) {
+    struct Case {
+        Leave how;
+        int savedinterval;
+    };
+    for (const Case c : {Case{Leave::CloseButton, 1000}, Case{Leave::CloseBox, 0}}) {
+        SCOPED_TRACE(c.savedinterval);
+        FakeServices fake;
+        ui::ScopedServices scoped(fake);
+        help::Module1 module1;
+        leaveHelpWindow(c.how);
+        module1.Main();
+
+        EXPECT_TRUE(module1.form1Exists());
+        game::Form1& form = module1.Form1();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.windowTitle(), "Korravane");
+        EXPECT_EQ(form.Timer1.interval(), 1000);
+        EXPECT_TRUE(form.Timer1.isActive());
+        EXPECT_FALSE(form.Timer2.isActive());
+        EXPECT_EQ(module1.savedinterval, c.savedinterval);
+        EXPECT_EQ(fake.rndCount, 30); // the playfield was built once
+        EXPECT_TRUE(form.wall.isLoaded(31));
+        EXPECT_EQ(form.lblScore.caption(), "Score");
+        EXPECT_EQ(form.lblChances.caption(), "Chances remaining");
+        // The help window is gone, not hidden.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            EXPECT_NE(w->windowTitle(), "Help");
+        }
+    }
+}
+
+} // namespace

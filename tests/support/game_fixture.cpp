@@ -1,0 +1,21 @@
+#include "support/game_fixture.h"
+
+namespace testing_support {
+
+GameFixture::GameFixture() {
+    form_ = std::make_unique<game::Form1>(game::HelpLink{savedinterval, [this] {
+                                                             ++helpShown;
+                                                             if (onHelp) {
+                                                                 onHelp();
+                                                             }
+                                                         }});
+    form_->load();
+}
+
+void GameFixture::press(int keyCode, int shift) {
+    ui::Integer code = keyCode;
+    ui::Integer state = shift;
+    form_->Form_KeyDown(code, state);
+}
+
+} // namespace testing_support

@@ -1,0 +1,87 @@
+#include "support/fake_services.h"
+#include "ui/call_program.h"
+#include "ui/control_array.h"
+#include "ui/frame.h"
+#include "ui/timer.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::FakeServices;
+
+// Runs code through the error boundary with services that print what they recorded and then
+// really end the process.
+template <class Code>
+void runGuarded(Code code) {
+    FakeServices fake;
+    fake.endForReal = true;
+    ui::ScopedServices scoped(fake);
+    ui::callProgram(code);
+    std::exit(0); // not reached when the boundary ends the process
+}
+
+struct ArrayOnAFrame {
+    QWidget window;
+    ui::Frame& frame = *new ui::Frame(window, 0, 0, 1500, 1500, Qt::gray);
+    ui::ControlArray wall{frame, frame.add<ui::Shape>(ui::Shape::Design{})};
+};
+
+TEST(ErrorBoundaryDeathTest, ReportsEachRunTimeErrorAndEndsWithAFailureStatus) {
+    struct Case {
+        const char* name;
+        void (*code)();
+        const char* report;
+    };
+    const Case cases[] = {
+        {"element loaded twice",
+         [] {
+             ArrayOnAFrame a;
+             a.wall.load(1);
+             a.wall.load(1);
+         },
+         "Run-time error 4: Control array element already loaded"},
+        {"element not loaded",
+         [] {
+             ArrayOnAFrame a;
+             a.wall(2);
+         },
+         "Run-time error 3: Control array element not loaded"},
+        {"index beyond 16 bits",
+         [] {
+             ArrayOnAFrame a;
+             a.wall.load(40000);
+         },
+         "Run-time error 1: Overflow"},
+        {"8-bit overflow", [] { ui::Byte(255) + 1; }, "Run-time error 1: Overflow"},
+        {"coordinate not finite", [] { ui::single(1e300 * 1e300); },
+         "Run-time error 2: Floating-point error"},
+        {"negative timer interval", [] { ui::Timer(1000).setInterval(-1); },
+         "Run-time error 5: Invalid property value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The player reads it in a message box; standard error carries the same line.
+        const std::string expected = std::string("korravane: ") + c.report +
+                                     "\n(.|\n)*message \\[critical\\] Korravane: .*\n.*" +
+                                     c.report;
+        EXPECT_EXIT(runGuarded(c.code), testing::ExitedWithCode(1), expected);
+    }
+}
+
+TEST(ErrorBoundaryDeathTest, AnErrorInATimerHandlerStopsAtTheBoundaryNotInTheEventLoop) {
+    const auto tickThatOverflows = [] {
+        FakeServices fake;
+        fake.endForReal = true;
+        ui::ScopedServices scoped(fake);
+        ui::Timer timer(1);
+        timer.onTimer([] { ui::Long::max() + 1; });
+        QCoreApplication::exec();
+    };
+    EXPECT_EXIT(tickThatOverflows(), testing::ExitedWithCode(1), "Run-time error 1: Overflow");
+}
+
+} // namespace

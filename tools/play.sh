@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds the game and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKORRAVANE_TESTS=OFF -DKORRAVANE_BENCHMARKS=OFF >/dev/null
+cmake --build build/play --target korravane
+exec build/play/help/korravane

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds everything and runs every test through CTest.
+#   tools/test.sh              the normal build
+#   tools/test.sh --sanitize   the same with AddressSanitizer and UndefinedBehaviorSanitizer
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+
+dir=build/test
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = "--sanitize" ]; then
+    dir=build/sanitize
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DKORRAVANE_SANITIZE=ON -DKORRAVANE_BENCHMARKS=OFF)
+    # Any report fails the run. Leaks are checked by the dedicated leak test, which knows
+    # which allocations belong to the toolkit's one-time set-up.
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$dir"
+ctest --test-dir "$dir" --output-on-failure -j2 --timeout 600
