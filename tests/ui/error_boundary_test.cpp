@@ -66,8 +66,7 @@ TEST(ErrorBoundaryDeathTest, ReportsEachRunTimeErrorAndEndsWithAFailureStatus) {
         SCOPED_TRACE(c.name);
         // The player reads it in a message box; standard error carries the same line.
         const std::string expected = std::string("korravane: ") + c.report +
-                                     "\n(.|\n)*message \\[critical\\] Korravane: .*\n.*" +
-                                     c.report;
+                                     "\n(.|\n)*message \\[critical\\] Korravane: .*\n.*" + c.report;
         EXPECT_EXIT(runGuarded(c.code), testing::ExitedWithCode(1), expected);
     }
 }

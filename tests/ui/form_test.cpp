@@ -55,9 +55,9 @@ TEST(Form, DeliversKeyDownsWithVirtualKeyCodesAndTheModifierState) {
     QTest::keyPress(&form, Qt::Key_Right, Qt::NoModifier);
     QTest::keyPress(&form, Qt::Key_Right, Qt::NoModifier); // auto-repeat: a second key-down
     // A modifier key is a key of its own: pressing it is a key-down too.
-    const std::vector<std::pair<int, int>> expected = {
-        {37, 0}, {16, 1}, {38, 1}, {17, 2}, {39, 2}, {18, 4},
-        {40, 4}, {112, 0}, {65, 0}, {9, 0},  {39, 0}, {39, 0}};
+    const std::vector<std::pair<int, int>> expected = {{37, 0}, {16, 1}, {38, 1}, {17, 2},
+                                                       {39, 2}, {18, 4}, {40, 4}, {112, 0},
+                                                       {65, 0}, {9, 0},  {39, 0}, {39, 0}};
     EXPECT_EQ(form.keys, expected);
 }
 

@@ -29,7 +29,7 @@ TEST(RoundHalfEven, RoundsExactHalvesToTheEvenNeighbour) {
         double in;
         double out;
     };
-    const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+    const Case cases[] = {{0.5, 0},     {1.5, 2},   {2.5, 2}, {-0.5, 0},   {-1.5, -2},  {-2.5, -2},
                           {166.5, 166}, {22.5, 22}, {4.5, 4}, {2.4999, 2}, {2.5001, 3}, {7, 7}};
     for (const Case& c : cases) {
         EXPECT_EQ(ui::roundHalfEven(c.in), c.out) << c.in;
