@@ -61,3 +61,22 @@ TEST(Startup, EitherWayOfClosingTheHelpWindowOpensTheGameAt1000Milliseconds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Startup, ClosingTheGameWindowByItsCloseBoxEndsTheProgramWithStatusZero) {
+    FakeServices fake;
+    ui::ScopedServices scoped(fake);
+    help::Module1 module1;
+    leaveHelpWindow(Leave::CloseButton);
+    module1.Main();
+    game::Form1& form = module1.Form1();
+    QTimer::singleShot(0, &form, [&form] { form.close(); });
+
+    EXPECT_EQ(QApplication::exec(), 0); // returns once no window is left
+    EXPECT_FALSE(form.isLoaded());
+    EXPECT_EQ(fake.rndCount, 30); // no tick ran: the close box runs no handler of the game
+    EXPECT_EQ(ui::Form::loadedCount(), 0);
+}
+
+} // namespace
