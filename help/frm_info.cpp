@@ -1,7 +1,6 @@
 #include "help/frm_info.h"
 
 #include <QPainter>
-#include <QPixmap>
 
 #include <utility>
 
@@ -9,7 +8,8 @@ namespace help {
 
 FrmInfo::FrmInfo(std::function<void(ui::Form&)> closeClicked)
     : ui::Form(QStringLiteral("Help"), 5205, 5970),
-      Command1(*new ui::CommandButton(*this, 3720, 5235, 1080, 405, QStringLiteral("Close"))) {
+      Command1(*new ui::CommandButton(*this, 3720, 5235, 1080, 405, QStringLiteral("Close"))),
+      picture_(QStringLiteral(":/assets/help.jpg")) {
     // Where the picture does not reach, the window shows the button face.
     setBackgroundRole(QPalette::Button);
     Command1.onClick([this, clicked = std::move(closeClicked)] { clicked(*this); });
@@ -18,9 +18,8 @@ FrmInfo::FrmInfo(std::function<void(ui::Form&)> closeClicked)
 
 void FrmInfo::paintEvent(QPaintEvent* /*event*/) {
     // Drawn at its own size from the top-left corner; the window cuts off what lies beyond.
-    static const QPixmap picture(QStringLiteral(":/assets/help.jpg"));
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture);
+    painter.drawPixmap(0, 0, picture_);
 }
 
 } // namespace help

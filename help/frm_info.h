@@ -3,6 +3,8 @@
 #include "ui/command_button.h"
 #include "ui/form.h"
 
+#include <QPixmap>
+
 #include <functional>
 
 namespace help {
@@ -19,6 +21,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
 };
 
 } // namespace help

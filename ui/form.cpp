@@ -17,6 +17,10 @@ namespace {
 
 int loadedForms = 0;
 
+// The frame the window manager put round the last window we showed. A window's own frame is
+// known only after it has been shown, so the next window is centred with this one.
+QMargins lastFrame;
+
 } // namespace
 
 Form::Form(const QString& caption, float clientWidth, float clientHeight)
@@ -65,6 +69,7 @@ void Form::unload() {
     }
     loaded_ = false;
     --loadedForms;
+    rememberFrame();
     hide();
     if (modalLoop_ != nullptr) {
         // The modal showing returns to its caller, which goes on.
@@ -103,10 +108,23 @@ void Form::centreOnScreen() {
         return;
     }
     const QRect available = screen->availableGeometry();
-    // move() places the outer frame. Its size is known once the window manager has framed the
-    // window; until then it is the client size.
-    const QSize outer = frameGeometry().size();
+    // move() places the outer frame.
+    const QMargins frame = frameGeometry() != geometry() ? frameMargins() : lastFrame;
+    const QSize outer = size().grownBy(frame);
     move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
+}
+
+QMargins Form::frameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void Form::rememberFrame() const {
+    if (isVisible() && frameGeometry() != geometry()) {
+        lastFrame = frameMargins();
+    }
 }
 
 } // namespace ui

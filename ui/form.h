@@ -39,6 +39,8 @@ protected:
 
 private:
     void centreOnScreen();
+    QMargins frameMargins() const;
+    void rememberFrame() const;
 
     bool loaded_ = true;
     QEventLoop* modalLoop_ = nullptr;
