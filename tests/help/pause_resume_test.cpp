@@ -1,0 +1,200 @@
+#include "help/module1.h"
+#include "support/fake_services.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using testing_support::FakeServices;
+
+// How the player leaves the help window: its Close button or the title-bar close box.
+enum class Leave { CloseButton, CloseBox };
+
+// Once the help window is up, runs `whileOpen` and then leaves the window the way a player
+// would. Queued before the window opens; it waits for it over a few rounds of events.
+void leaveHelpWindow(Leave how, std::function<void()> whileOpen = {}, int rounds = 100) {
+    QTimer::singleShot(0, [=] {
+        QWidget* help = QApplication::activeModalWidget();
+        if (help == nullptr) {
+            if (rounds > 0) {
+                leaveHelpWindow(how, whileOpen, rounds - 1);
+            } else {
+                ADD_FAILURE() << "the help window did not open";
+            }
+            return;
+        }
+        EXPECT_EQ(help->windowTitle(), "Help");
+        if (whileOpen) {
+            whileOpen();
+        }
+        if (how == Leave::CloseButton) {
+            help->findChild<QPushButton*>()->click();
+        } else {
+            help->close();
+        }
+    });
+}
+
+bool helpWindowOpen() {
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowTitle() == "Help") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The whole program from its start on fake services: the startup help window, then the game
+// window, driven by key presses that reach it through the window system.
+class Program {
+public:
+    game::Form1& start(Leave how) {
+        leaveHelpWindow(how);
+        module1.Main();
+        return module1.Form1();
+    }
+    game::Form1& form() { return module1.Form1(); }
+    void press(Qt::Key key) { QTest::keyClick(form().windowHandle(), key); }
+
+    // A step forward past the next threshold.
+    void earnExtraChance() {
+        form().score = form().nextbonus;
+        form().wall(18).setTop(5000);
+        press(Qt::Key_Right);
+    }
+
+    // F1, then leaves the help window as asked. While the window is open the game takes no
+    // key; whichever way it closes, nothing but the tick interval has changed.
+    void pause(Leave how) {
+        const float boxTop = form().myself.top();
+        const int score = form().score.value();
+        const int chances = form().chances.value();
+        const int draws = fake.rndCount;
+        bool wasOpen = false;
+        leaveHelpWindow(how, [&] {
+            wasOpen = true;
+            EXPECT_EQ(form().Timer1.interval(), 0);
+            EXPECT_FALSE(form().Timer1.isActive());
+            press(Qt::Key_Down);
+            press(Qt::Key_Right);
+            EXPECT_EQ(form().myself.top(), boxTop);
+            EXPECT_EQ(form().score, score);
+        });
+        press(Qt::Key_F1);
+        EXPECT_TRUE(wasOpen);
+        EXPECT_FALSE(helpWindowOpen());
+        EXPECT_EQ(form().myself.top(), boxTop);
+        EXPECT_EQ(form().score, score);
+        EXPECT_EQ(form().chances, chances);
+        EXPECT_EQ(fake.rndCount, draws); // the playfield was not built again
+        EXPECT_EQ(form().boundary.zOrder().back(), &form().myself);
+    }
+
+    FakeServices fake;
+    ui::ScopedServices scoped{fake};
+    help::Module1 module1;
+};
+
+TEST(Resume, HowTheHelpWindowClosesDecidesTheSpeedOfTheTick) {
+    struct Case {
+        const char* name;
+        Leave startup;
+        int extraChances; // earned before the first pause
+        std::vector<Leave> pauses;
+        int interval;
+        int savedinterval;
+    };
+    const Case cases[] = {
+        {"startup, Close", Leave::CloseButton, 0, {}, 1000, 1000},
+        {"startup, close box", Leave::CloseBox, 0, {}, 1000, 0},
+        {"pause at 900 ms, Close", Leave::CloseButton, 1, {Leave::CloseButton}, 900, 900},
+        {"pause at 4 ms, Close", Leave::CloseButton, 50, {Leave::CloseButton}, 4, 4},
+        {"pause at 900 ms, close box", Leave::CloseButton, 1, {Leave::CloseBox}, 0, 900},
+        {"stopped, then F1 and Close",
+         Leave::CloseButton,
+         1,
+         {Leave::CloseBox, Leave::CloseButton},
+         1000,
+         1000},
+        {"stopped, then F1 and close box",
+         Leave::CloseButton,
+         1,
+         {Leave::CloseBox, Leave::CloseBox},
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        game::Form1& form = program.start(c.startup);
+        for (int i = 0; i < c.extraChances; ++i) {
+            program.earnExtraChance();
+        }
+        for (const Leave how : c.pauses) {
+            program.pause(how);
+        }
+        EXPECT_EQ(form.Timer1.interval(), c.interval);
+        EXPECT_EQ(form.Timer1.isActive(), c.interval != 0);
+        EXPECT_EQ(program.module1.savedinterval, c.savedinterval);
+        EXPECT_EQ(form.chances, 6 + c.extraChances);
+        EXPECT_FALSE(form.Timer2.isActive());
+    }
+}
+
+class PauseResume : public ::testing::Test, protected Program {};
+
+TEST_F(PauseResume, AfterTheCloseBoxTheCeilingStandsStillWhileTheKeysWork) {
+    start(Leave::CloseButton);
+    pause(Leave::CloseBox);
+    const float ceiling = form().wall(1).height();
+    const int reseeds = fake.randomizeCount;
+    QTest::qWait(30);
+    EXPECT_EQ(form().wall(1).height(), ceiling);
+    EXPECT_EQ(fake.randomizeCount, reseeds);
+
+    const float boxTop = form().myself.top();
+    press(Qt::Key_Down);
+    EXPECT_EQ(form().myself.top(), boxTop + 200);
+
+    // An extra chance earned now leaves the tick stopped: 0 × 0.9 is 0.
+    earnExtraChance();
+    EXPECT_EQ(form().chances, 7);
+    EXPECT_EQ(form().nextbonus, 20000);
+    EXPECT_EQ(fake.beeps, 1);
+    EXPECT_EQ(form().Timer1.interval(), 0);
+    EXPECT_FALSE(form().Timer1.isActive());
+}
+
+TEST_F(PauseResume, F1DuringACrashHoldsTheCrashUntilTheHelpWindowCloses) {
+    start(Leave::CloseButton);
+    earnExtraChance();
+    form().chances = 3;
+    form().wall(2).setHeight(2000);
+    form().myself.setTop(1999);
+    fake.duringDoEvents.push_back([this] {
+        leaveHelpWindow(Leave::CloseButton, [this] {
+            EXPECT_EQ(form().chances, 3);
+            EXPECT_EQ(form().myself.fillColor(), 255);
+            EXPECT_TRUE(fake.sleeps.empty());
+        });
+        press(Qt::Key_F1);
+    });
+
+    form().Timer1_Timer();
+
+    EXPECT_EQ(form().Timer1.interval(), 900);
+    EXPECT_EQ(form().chances, 2);
+    EXPECT_EQ(form().myself.top(), 4745);
+    EXPECT_EQ(form().myself.fillColor(), 65535);
+    EXPECT_EQ(fake.sleeps, std::vector<int>{250});
+}
+
+} // namespace
