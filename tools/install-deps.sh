@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libcanberra-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # tests and benchmarks; the X libraries are for the benchmarks' window and key probe
+    libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
     # end-to-end tests: a real X server, a window manager, key presses and screenshots
     xvfb xauth openbox xdotool x11-utils imagemagick
     # fonts for the help-picture tool and the toolkit's dialogs
     fonts-noto-core fonts-dejavu-core
+    # the launcher icon, checks of the desktop entry and metainfo, the Debian package
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file
     # sanitizer runtimes and formatting
     clang-format
 )

@@ -34,7 +34,6 @@ void Frame::render(QPainter& painter, double devicePixelRatio) {
     context.lineWidth = std::max(1, static_cast<int>(std::lround(devicePixelRatio)));
     context.hatchSpacing = std::max(2, static_cast<int>(std::lround(8 * devicePixelRatio)));
     context.outline = palette().color(QPalette::WindowText);
-    context.hatches = &hatches_;
 
     painter.save();
     // From here on the painter counts device pixels.

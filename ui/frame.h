@@ -49,7 +49,6 @@ private:
     QColor background_;
     std::vector<std::unique_ptr<Control>> owned_;
     std::vector<Control*> zOrder_;
-    HatchBrushes hatches_;
 };
 
 } // namespace ui

@@ -5,7 +5,31 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace ui {
+
+namespace {
+
+// Fill style 2: lines in the colour, lineWidth device pixels thick and spacing device pixels
+// apart, counted from the frame's top edge so that the lines of neighbouring blocks line up;
+// between them the shape stays transparent. Each line is a plain rectangle fill: a texture
+// brush is filled scan line by scan line, and Qt farms tall fills of that kind out to its
+// thread pool, which costs more than the lines themselves.
+void fillHorizontalLines(QPainter& painter, const QRect& box, const QColor& color, int spacing,
+                         int lineWidth) {
+    const int thickness = std::min(lineWidth, spacing);
+    const int intoPeriod = ((box.top() % spacing) + spacing) % spacing;
+    for (int lineTop = box.top() - intoPeriod; lineTop <= box.bottom(); lineTop += spacing) {
+        const int top = std::max(lineTop, box.top());
+        const int bottom = std::min(lineTop + thickness - 1, box.bottom());
+        if (top <= bottom) {
+            painter.fillRect(QRect(box.left(), top, box.width(), bottom - top + 1), color);
+        }
+    }
+}
+
+} // namespace
 
 void Shape::paint(QPainter& painter, const PaintContext& context) const {
     const int x0 = context.px(d_.left);
@@ -19,9 +43,7 @@ void Shape::paint(QPainter& painter, const PaintContext& context) const {
     if (d_.fillStyle == FillStyle::Solid) {
         painter.fillRect(box, fill);
     } else {
-        // The pattern is anchored to the frame, so the lines of neighbouring blocks line up.
-        painter.setBrushOrigin(0, 0);
-        painter.fillRect(box, context.hatch(fill));
+        fillHorizontalLines(painter, box, fill, context.hatchSpacing, context.lineWidth);
     }
     if (d_.outlined) {
         const int w = context.lineWidth;

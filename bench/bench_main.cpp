@@ -1,0 +1,24 @@
+// Micro-benchmarks of the game window on the offscreen platform: no display needed, and no
+// window manager or X server in the figures.
+#include "bench/bench_window.h"
+#include "ui/application.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+int main(int argc, char* argv[]) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    QApplication app(argc, argv);
+    ui::prepareApplication();
+    benchmark::RunSpecifiedBenchmarks();
+    bench::closeGameWindow();
+    benchmark::Shutdown();
+    return 0;
+}
