@@ -8,8 +8,9 @@ packages=(
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libcanberra-dev
     # tests and benchmarks; the X libraries are for the benchmarks' window and key probe
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
-    # end-to-end tests: a real X server, a window manager, key presses and screenshots
-    xvfb xauth openbox xdotool x11-utils imagemagick
+    # end-to-end tests: a real X server, a window manager, key presses, the window manager's
+    # close, screenshots, and OCR to read the labels and the message box
+    python3 xvfb xauth openbox xdotool x11-utils wmctrl imagemagick tesseract-ocr tesseract-ocr-eng
     # fonts for the help-picture tool and the toolkit's dialogs
     fonts-noto-core fonts-dejavu-core
     # the launcher icon, checks of the desktop entry and metainfo, the Debian package

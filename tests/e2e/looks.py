@@ -1,0 +1,79 @@
+"""What a player sees, read off screenshots: the player box, the status labels, whether a
+window is centred, whether the help window shows its picture."""
+
+import re
+
+from layout import BOX_COLUMN, RED, YELLOW
+from pixels import read_text
+
+
+def solid_box(frame, colour):
+    """The rectangle of pixels of exactly this colour in the box's column, if they form one
+    solid rectangle; None if there are none. Anything else is returned as a description."""
+    left, width = BOX_COLUMN
+    xs, ys, count = [], [], 0
+    target = bytes(colour)
+    for y in range(frame.height):
+        line = frame.row(y, left, left + width)
+        for i in range(width):
+            if line[i * 3 : i * 3 + 3] == target:
+                xs.append(left + i)
+                ys.append(y)
+                count += 1
+    if not count:
+        return None
+    rect = (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+    if rect[2] * rect[3] != count:
+        return "a ragged patch of %d pixels around %r" % (count, rect)
+    return rect
+
+
+def yellow_box(frame):
+    return solid_box(frame, YELLOW)
+
+
+def red_box_rows(frame, box_x, box_width):
+    """The longest run of rows that are red across the whole width of the box. The ceiling's
+    hatching is red too, but its lines are one row high."""
+    target = bytes(RED) * box_width
+    best = run = 0
+    for y in range(frame.height):
+        run = run + 1 if frame.row(y, box_x, box_x + box_width) == target else 0
+        best = max(best, run)
+    return best
+
+
+def label_text(image, recorder, name, lines=False):
+    """The text of a label (or a block of lines), read by OCR from a crop that is kept with the
+    screenshots."""
+    return read_text(recorder.save(name, image), single_line=not lines)
+
+
+def as_number(word):
+    """A number as OCR gives it: the digit 0 may come back as the letter O."""
+    word = word.replace("O", "0").replace("o", "0")
+    return int(word) if re.fullmatch(r"-?\d+", word) else None
+
+
+def chances_shown(text):
+    match = re.fullmatch(r"(\S+) chances remaining", text)
+    return as_number(match.group(1)) if match else None
+
+
+def off_centre(window, screen_width, screen_height):
+    """How far the middle of the window's frame lies from the middle of the screen, and how far
+    it may: Qt centres a window it is about to show before the window manager has framed it the
+    first time, so it may be out by up to half the frame's border and title bar."""
+    x, y, width, height = window.frame
+    dx = abs((x + width / 2) - screen_width / 2)
+    dy = abs((y + height / 2) - screen_height / 2)
+    allowed_x = (window.left + window.right) / 2 + 1
+    allowed_y = (window.top + window.bottom) / 2 + 1
+    return (dx, dy), (allowed_x, allowed_y)
+
+
+def picture_mismatch(client, picture, button):
+    """How many client pixels, outside the button, differ from the picture drawn at its own size
+    from the top-left corner."""
+    shown = picture.crop((0, 0, client.width, client.height))
+    return client.differing_pixels(shown, tolerance=2, skip=button)

@@ -1,0 +1,206 @@
+"""Playing: Down and Up, the F1 pause, and crashes into the ceiling until the game is over."""
+
+import re
+import time
+
+import layout
+import looks
+from pixels import Image
+from program import STEP_TIMEOUT, ok
+from startup import await_help, click_close, look
+from xsession import Failure, poll
+
+# Seven crashes come at one a tick at best, about one in two ticks in practice.
+CRASHES_TIMEOUT = 150
+# How long the paused ceiling is watched: more than two tick intervals.
+FREEZE_WATCH = 2.5
+# A crash holds the game this long before the labels are rewritten, so two crashes reach the
+# chances label at least this far apart.
+CRASH_PAUSE = 0.25
+
+
+def await_box(run, window, top, what):
+    expected = layout.box_rect(top)
+    seen = []
+
+    def there():
+        view = look(run, window)
+        seen[:] = [looks.yellow_box(view.frame)]
+        return view if seen[0] == expected else None
+
+    try:
+        view = poll(what, STEP_TIMEOUT, there)
+    except Failure:
+        raise Failure("%s: %s: box expected at %r, seen at %r" % (run.name, what, expected, seen))
+    run.save("box-at-%d" % top, view.frame)
+    ok("%s: %s: the box is at frame pixels %r (Top %d twips)" % (run.name, what, expected, top))
+    return view
+
+
+def check_down_and_up(run, window):
+    run.session.activate(window.id)
+    run.session.keys("Down")
+    after_down = layout.BOX_OPENING_TOP + 200
+    await_box(run, window, after_down, "Down moves the box 200 twips down")
+    run.session.keys("Up")
+    await_box(run, window, after_down - 100, "Up moves the box 100 twips up")
+
+
+def uncovered(view, cover):
+    """The game frame with the part under another window (given in screen pixels) blacked
+    out, so that only what the player can see is compared."""
+    frame = view.frame
+    fx, fy = layout.within(view.window.client, layout.FRAME)[:2]
+    cx, cy, cw, ch = cover
+    data = bytearray(frame.data)
+    for y in range(max(0, cy - fy), min(frame.height, cy - fy + ch)):
+        x0, x1 = max(0, cx - fx), min(frame.width, cx - fx + cw)
+        if x0 < x1:
+            start = (y * frame.width + x0) * 3
+            data[start : start + (x1 - x0) * 3] = bytes((x1 - x0) * 3)
+    return Image(frame.width, frame.height, data)
+
+
+def check_pause(run, window, picture):
+    """F1 opens the help window and the ceiling stands still; Close sets it going again."""
+    run.session.activate(window.id)
+    run.session.keys("F1")
+    help_window = await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT)
+    previous = [None]
+
+    def still():
+        current = uncovered(look(run, window), help_window.frame)
+        same = current == previous[0]
+        previous[0] = current
+        return current if same else None
+
+    first = poll("the paused playfield to stand still", STEP_TIMEOUT, still, interval=0.2)
+    time.sleep(FREEZE_WATCH)  # the span over which the pause must hold, not a wait for a state
+    second = uncovered(look(run, window), help_window.frame)
+    run.save("paused-first", first)
+    run.save("paused-second", second)
+    if second != first:
+        raise Failure("%s: the playfield moved during the F1 pause" % run.name)
+    ok("%s: F1 shows the help window; the playfield stands still for %g s"
+       % (run.name, FREEZE_WATCH))
+
+    click_close(run, help_window)
+    poll("the help window to close", STEP_TIMEOUT,
+         lambda: True if not run.one_window("Help") else None)
+    def moving():
+        now = uncovered(look(run, window), help_window.frame)
+        return now if now != first else None
+
+    moved = poll("the ceiling to move again after Close", STEP_TIMEOUT, moving, interval=0.2)
+    run.save("resumed", moved)
+    ok("%s: Close resumes the game: the ceiling moves again" % run.name)
+
+
+
+class CrashWatch:
+    """Flies the box into the ceiling again and again, and keeps every new look of the chances
+    label. Reading the labels waits until the game is over, so that looks come often enough
+    to see each crash."""
+
+    def __init__(self, run, window):
+        self.run = run
+        self.window = window
+        self.label = None
+        self.seen_at = time.monotonic()
+        self.changes = []  # (seconds since the look before, the label, the playfield)
+        self.typist = None
+
+    def fly_up(self):
+        # Up until the ceiling blocks the box: 47 presses lift it from the floor to the top.
+        if self.typist is None or self.typist.poll() is not None:
+            self.typist = self.run.session.keys_async(*["Up"] * 48)
+
+    def stop_flying(self):
+        if self.typist is not None:
+            self.typist.wait(timeout=STEP_TIMEOUT)
+
+    def look_at_label(self):
+        view = look(self.run, self.window)
+        gap = view.taken_at - self.seen_at
+        self.seen_at = view.taken_at
+        label = view.labels[1]
+        if label != self.label:
+            self.label = label
+            self.changes.append((gap, label, view.frame))
+
+    def game_over(self):
+        self.fly_up()
+        ids = self.run.session.visible_windows("Game Over")
+        if ids:
+            return ids[0]
+        self.look_at_label()
+        return None
+
+
+def chances_seen(run, changes):
+    """The values the chances label showed, in order. Each must be lower than the one before;
+    a value may be missing only where the looks were far enough apart for two crashes to fall
+    between them."""
+    values = []
+    for gap, label, frame in changes:
+        text = looks.label_text(label, run.recorder, run.name + "-chances")
+        value = looks.chances_shown(text)
+        if value is None:
+            raise Failure("%s: the chances label reads %r" % (run.name, text))
+        if values and (value >= values[-1] or (value < values[-1] - 1 and gap < CRASH_PAUSE)):
+            raise Failure(
+                "%s: the chances label went from %d to %d" % (run.name, values[-1], value)
+            )
+        if values:
+            run.save("crash-%d" % value, frame)
+        values.append(value)
+    return values
+
+
+def check_crashes(run, window):
+    run.session.activate(window.id)
+    watch = CrashWatch(run, window)
+    box = poll("the game to end in crashes", CRASHES_TIMEOUT, watch.game_over, interval=0.02)
+    watch.stop_flying()
+    values = chances_seen(run, watch.changes)
+    if values[0] != 6 or values[-1] != 0:
+        raise Failure("%s: the chances label showed %r before the game ended" % (run.name, values))
+    ok("%s: each crash took a chance: the label showed %r, and the next crash ended the game"
+       % (run.name, values))
+    return box
+
+
+def check_game_over(run, window, box_id):
+    box = poll("the message box to be framed", STEP_TIMEOUT, lambda: run.session.window(box_id))
+    title = run.session.title(box_id)
+    if title != "Game Over":
+        raise Failure("%s: the message box is titled %r" % (run.name, title))
+    seen = []
+
+    def final_score():
+        view = look(run, window)
+        message = view.shot.crop(box.client)
+        seen[:] = [looks.label_text(message, run.recorder, run.name + "-game-over", lines=True)]
+        match = re.search(r"You have scored (\S+) points", seen[0])
+        return view if match and looks.as_number(match.group(1)) == 0 else None
+
+    try:
+        view = poll("the final score in the message box", STEP_TIMEOUT, final_score, interval=0.5)
+    except Failure:
+        raise Failure("%s: the message box reads %r" % (run.name, seen))
+    ok("%s: a message box titled 'Game Over' reads 'You have scored 0 points'" % run.name)
+    check_red_box(run, view, box)
+    run.session.activate(box_id)
+    run.session.keys("Return")
+    run.await_exit()
+
+
+def check_red_box(run, view, box):
+    """The box stays red where it crashed while the message is open."""
+    x, width = layout.span(layout.BOX_LEFT, layout.BOX_WIDTH)
+    frame = uncovered(view, box.frame)
+    run.save("game-over", frame)
+    rows = looks.red_box_rows(frame, x, width)
+    if rows < layout.box_rect(0)[3]:
+        raise Failure("%s: no red box behind the Game Over message" % run.name)
+    ok("%s: the crashed box shows red behind the message" % run.name)

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Plays the real game in a virtual X server with a window manager, as a player would: clicks,
+key presses and the title-bar close box in, screenshots out.
+
+usage: play_test.py --binary PATH --help-picture PATH --artifacts DIR
+
+Three runs of the program:
+  1. Close at startup, the opening, the first tick, Down and Up, the F1 pause, then crashes
+     into the ceiling until the game is over and the message box ends the program.
+  2. Close at startup: the opening playfield is the same as in run 1; the game window's close
+     box ends the program.
+  3. The startup help window's close box: the game starts all the same.
+Every wait polls for what it needs, with a time limit. The screenshots that the checks looked
+at are kept when a check fails, and their folder is printed.
+
+Environment: KORRAVANE_E2E_FIRST_DISPLAY, the first X display number tried (default 50; taken
+ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
+
+import layout
+from pixels import Image
+from play import check_crashes, check_down_and_up, check_game_over, check_pause
+from program import Recorder, Run, ok
+from startup import await_game, await_help, await_tick, check_first_tick, launch_to_opening
+from xsession import Failure, XSession, check_tools
+
+
+def play_to_the_end(session, binary, picture, recorder):
+    run, opening = launch_to_opening(session, binary, picture, recorder, "game")
+    with run:
+        check_first_tick(run, opening)
+        check_down_and_up(run, opening.window)
+        check_pause(run, opening.window, picture)
+        box = check_crashes(run, opening.window)
+        check_game_over(run, opening.window, box)
+    return opening
+
+
+def same_opening_then_close_box(session, binary, picture, recorder, first):
+    run, opening = launch_to_opening(session, binary, picture, recorder, "again")
+    with run:
+        differing = opening.frame.differing_pixels(first.frame)
+        if differing:
+            raise Failure("%s: the opening playfield differs from the first run's in %d pixels"
+                          % (run.name, differing))
+        ok("%s: the opening playfield is pixel for pixel the first run's" % run.name)
+        session.close_by_window_manager(opening.window.id)
+        run.await_exit()
+
+
+def help_close_box_starts_game(session, binary, picture, recorder, first):
+    with Run(session, binary, recorder, "closebox") as run:
+        help_window = await_help(run, picture, game_shown=False)
+        session.close_by_window_manager(help_window.id)
+        view = await_game(run)
+        run.save("opening", view.frame)
+        floor = (0, layout.BELOW_ANY_CEILING, view.frame.width,
+                 view.frame.height - layout.BELOW_ANY_CEILING)
+        if view.frame.crop(floor) != first.frame.crop(floor):
+            raise Failure("%s: the floor and the box differ from the first run's" % run.name)
+        ok("%s: closing the startup help by its close box opens the same playfield" % run.name)
+        view = await_tick(run, view)
+        ok("%s: and the tick runs" % run.name)
+        session.close_by_window_manager(view.window.id)
+        run.await_exit()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--help-picture", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+
+    stamp = time.strftime("%Y%m%d-%H%M%S")
+    recorder = Recorder(os.path.join(args.artifacts, "run-%s-%d" % (stamp, os.getpid())))
+    session = None
+    started = time.monotonic()
+    try:
+        check_tools()
+        picture = Image.from_file(args.help_picture)
+        first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "50"))
+        session = XSession(first_display, recorder.folder)
+        ok("X server on %s with openbox" % session.display)
+        first = play_to_the_end(session, args.binary, picture, recorder)
+        same_opening_then_close_box(session, args.binary, picture, recorder, first)
+        help_close_box_starts_game(session, args.binary, picture, recorder, first)
+    except Exception as error:  # every failure ends here, with the screenshots kept
+        if not isinstance(error, Failure):
+            traceback.print_exc()
+        print("FAILED: %s" % error, flush=True)
+        print("screenshots and logs are kept in %s" % recorder.folder, flush=True)
+        return 1
+    finally:
+        if session is not None:
+            session.close()
+    print("all end-to-end checks passed in %.0f s" % (time.monotonic() - started), flush=True)
+    if os.environ.get("KORRAVANE_E2E_KEEP"):
+        print("screenshots and logs are kept in %s" % recorder.folder)
+    else:
+        shutil.rmtree(recorder.folder, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,116 @@
+"""The program under test, one run at a time, and the record of what the checks saw."""
+
+import os
+import subprocess
+
+from xsession import Failure, poll, start_process, stop_process
+
+# Generous limits: under the sanitizers the program starts and paints several times slower.
+START_TIMEOUT = 60
+STEP_TIMEOUT = 20
+EXIT_TIMEOUT = 30
+
+
+class Recorder:
+    """Keeps the screenshots that checks look at, numbered in the order they were taken."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+        os.makedirs(folder, exist_ok=True)
+
+    def save(self, name, image):
+        self.count += 1
+        path = os.path.join(self.folder, "%03d-%s.png" % (self.count, name))
+        image.save_png(path)
+        return path
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+
+def ok(message):
+    print("ok: " + message, flush=True)
+
+
+def game_env(env):
+    """The program's environment. Under AddressSanitizer, strict string checks are turned off:
+    the X keyboard library hands strndup a counted string without a terminating zero, which is
+    allowed, and the strict check would stop every start on X before the game runs. Every
+    other check stays as the caller set it."""
+    env = dict(env)
+    options = env.get("ASAN_OPTIONS", "")
+    env["ASAN_OPTIONS"] = (options + ":" if options else "") + "strict_string_checks=0"
+    return env
+
+
+class Run:
+    """One run of the program under test."""
+
+    def __init__(self, session, binary, recorder, name):
+        self.session = session
+        self.recorder = recorder
+        self.name = name
+        self.process = start_process([binary], game_env(session.env), recorder.path(name + ".log"))
+
+    def alive(self):
+        if self.process.poll() is not None:
+            raise Failure(
+                "%s: the program ended with status %d (see %s)"
+                % (self.name, self.process.returncode, self.recorder.path(self.name + ".log"))
+            )
+
+    def screenshot(self):
+        return self.session.screenshot()
+
+    def save(self, name, image):
+        return self.recorder.save("%s-%s" % (self.name, name), image)
+
+    def one_window(self, title):
+        self.alive()
+        ids = self.session.visible_windows(title)
+        if len(ids) > 1:
+            raise Failure("%s: %d windows titled %r" % (self.name, len(ids), title))
+        return ids[0] if ids else None
+
+    def await_window(self, title, timeout=START_TIMEOUT):
+        wid = poll("a window titled %r" % title, timeout, lambda: self.one_window(title))
+        return poll("the window manager to frame %r" % title, STEP_TIMEOUT,
+                    lambda: self.session.window(wid))
+
+    def stop(self):
+        stop_process(self.process)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, error, trace):
+        if error is not None:
+            self.keep_last_look()
+        self.stop()
+
+    def keep_last_look(self):
+        try:  # what the screen showed when a check failed, before the program goes
+            self.save("at-failure", self.screenshot())
+        except Exception:
+            pass
+
+    def await_exit(self):
+        try:
+            status = self.process.wait(timeout=EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s: the program did not end within %d s" % (self.name, EXIT_TIMEOUT))
+        if status != 0:
+            raise Failure("%s: the program ended with status %d" % (self.name, status))
+        ok("%s: the program ended with status 0" % self.name)
+        self.check_nothing_left()
+
+    def check_nothing_left(self):
+        titles = ["Help", "Korravane", "Game Over"]
+        left = [t for t in titles if self.session.visible_windows(t)]
+        if left:
+            raise Failure("%s: windows still shown after the end: %s" % (self.name, left))
+        processes = self.session.processes_on_display()
+        if processes:
+            raise Failure("%s: processes still running on the display: %s" % (self.name, processes))
+        ok("%s: no window and no process is left" % self.name)

@@ -1,0 +1,211 @@
+"""The start of the game: the help window, its Close button, the game window's opening and
+the first tick."""
+
+import re
+import time
+
+import layout
+import looks
+from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Failure, poll
+
+TICK_SECONDS = 1.0
+OPENING_ATTEMPTS = 3
+
+
+class Inconclusive(Exception):
+    """The opening was seen too late to tell whether the first tick had come."""
+
+
+def check_centred(run, window, what):
+    (dx, dy), (allowed_x, allowed_y) = looks.off_centre(window, SCREEN_WIDTH, SCREEN_HEIGHT)
+    if dx > allowed_x or dy > allowed_y:
+        raise Failure(
+            "%s: %s is not centred: frame %r is %.1f, %.1f px off the screen's middle"
+            % (run.name, what, window.frame, dx, dy)
+        )
+    ok("%s: %s is centred (frame %r, %.1f, %.1f px off)" % (run.name, what, window.frame, dx, dy))
+
+
+def check_client_size(run, window, size, what):
+    if (window.width, window.height) != size:
+        raise Failure(
+            "%s: %s has a client area of %d x %d px, not %d x %d"
+            % (run.name, what, window.width, window.height, size[0], size[1])
+        )
+    ok("%s: %s has a client area of %d x %d px" % (run.name, what, size[0], size[1]))
+
+
+def await_help(run, picture, game_shown, timeout=START_TIMEOUT):
+    """Waits for the help window, checks what it shows and returns it."""
+    window = run.await_window("Help", timeout)
+    title = run.session.title(window.id)
+    if title != "Help":
+        raise Failure("%s: the help window is titled %r" % (run.name, title))
+    check_client_size(run, window, layout.HELP_CLIENT_SIZE, "the help window")
+    check_centred(run, window, "the help window")
+
+    def painted():
+        client = run.screenshot().crop(window.client)
+        return client if looks.picture_mismatch(client, picture, layout.CLOSE_BUTTON) == 0 else None
+
+    client = poll("the help picture, drawn at its own size", STEP_TIMEOUT, painted)
+    run.save("help", client)
+    ok("%s: the help window shows the help picture" % run.name)
+    check_close_button(run, client, picture)
+    if not game_shown and run.session.visible_windows("Korravane"):
+        raise Failure("%s: the game window is shown together with the startup help" % run.name)
+    if not game_shown:
+        ok("%s: no game window is shown yet" % run.name)
+    return window
+
+
+def check_close_button(run, client, picture):
+    button = client.crop(layout.CLOSE_BUTTON)
+    underneath = picture.crop(layout.CLOSE_BUTTON)
+    # The picture is plain white there; a button draws its dark edge and caption over it.
+    dark = button.differing_pixels(underneath, tolerance=40)
+    if dark < 2 * (button.width + button.height):
+        raise Failure("%s: no button drawn where Close belongs" % run.name)
+    # The caption only: OCR would read the button's edges as strokes.
+    caption = button.crop((4, 3, button.width - 8, button.height - 6))
+    text = looks.label_text(caption, run.recorder, run.name + "-close-button")
+    if text != "Close":
+        raise Failure("%s: the button reads %r, not 'Close'" % (run.name, text))
+    ok("%s: the Close button is there and reads 'Close'" % run.name)
+
+
+def click_close(run, help_window):
+    x, y, width, height = layout.within(help_window.client, layout.CLOSE_BUTTON)
+    run.session.click(x + width // 2, y + height // 2)
+
+
+
+class GameView:
+    """The game window and what its parts show in one screenshot."""
+
+    def __init__(self, window, shot, taken_at):
+        self.window = window
+        self.shot = shot
+        self.taken_at = taken_at
+
+    def part(self, rect):
+        return self.shot.crop(layout.within(self.window.client, rect))
+
+    @property
+    def frame(self):
+        return self.part(layout.FRAME)
+
+    @property
+    def labels(self):
+        return self.part(layout.SCORE_LABEL), self.part(layout.CHANCES_LABEL)
+
+
+def look(run, window):
+    shot = run.screenshot()
+    return GameView(window, shot, time.monotonic())
+
+
+def await_game(run, timeout=START_TIMEOUT):
+    """Waits for the game window to show its opening playfield; returns the first view of it."""
+    window = run.await_window("Korravane", timeout)
+
+    opening_box = layout.box_rect(layout.BOX_OPENING_TOP)
+
+    def painted():
+        view = look(run, window)
+        return view if looks.yellow_box(view.frame) == opening_box else None
+
+    view = poll("the game window to show the box at its opening place", STEP_TIMEOUT, painted)
+    title = run.session.title(window.id)
+    if title != "Korravane":
+        raise Failure("%s: the game window is titled %r" % (run.name, title))
+    check_client_size(run, window, layout.GAME_CLIENT_SIZE, "the game window")
+    check_centred(run, window, "the game window")
+    return view
+
+
+def read_labels(run, view, name):
+    score, chances = view.labels
+    return (looks.label_text(score, run.recorder, "%s-%s-score" % (run.name, name)),
+            looks.label_text(chances, run.recorder, "%s-%s-chances" % (run.name, name)))
+
+
+def check_opening_labels(run, view, clicked_at):
+    """The labels of the first view must read their design captions. If they already show the
+    tick's texts, that is a fault when the view was taken less than a tick after the click;
+    later, the first tick may simply have come first."""
+    texts = read_labels(run, view, "opening")
+    seen_after = view.taken_at - clicked_at
+    if texts == ("Score", "Chances remaining"):
+        ok("%s: before the first tick the labels read 'Score' and 'Chances remaining' (seen "
+           "%.2f s after Close)" % (run.name, seen_after))
+        return
+    if seen_after < TICK_SECONDS:
+        raise Failure("%s: %.2f s after Close the labels read %r" % (run.name, seen_after, texts))
+    raise Inconclusive("%s: the game window was first seen %.2f s after Close, reading %r"
+                       % (run.name, seen_after, texts))
+
+
+def open_game(run, picture):
+    """Startup help, then its Close button: the game window's opening view."""
+    help_window = await_help(run, picture, game_shown=False)
+    clicked_at = time.monotonic()
+    click_close(run, help_window)
+    view = await_game(run)
+    run.save("opening", view.frame)
+    check_opening_labels(run, view, clicked_at)
+    if run.session.visible_windows("Help"):
+        raise Failure("%s: the help window is still shown after Close" % run.name)
+    return view
+
+
+def launch_to_opening(session, binary, picture, recorder, name):
+    """Starts the program and opens the game; starts it again (a few times at most) when the
+    machine was too slow to see the opening before the first tick."""
+    for attempt in range(1, OPENING_ATTEMPTS + 1):
+        run = Run(session, binary, recorder, "%s-%d" % (name, attempt))
+        try:
+            return run, open_game(run, picture)
+        except Inconclusive as why:
+            print("note: %s; starting again" % why, flush=True)
+            run.stop()
+        except BaseException:
+            run.keep_last_look()
+            run.stop()
+            raise
+    raise Failure("%s: the opening was never seen before the first tick" % name)
+
+
+def await_tick(run, before):
+    """Waits until both labels differ from the given view, then until they stay still (the
+    two may reach the screen separately), and returns that view."""
+    old_score, old_chances = before.labels
+
+    def changed():
+        view = look(run, before.window)
+        score, chances = view.labels
+        return view if score != old_score and chances != old_chances else None
+
+    view = poll("the first tick to rewrite the labels", STEP_TIMEOUT, changed)
+
+    def settled():
+        again = look(run, before.window)
+        nonlocal view
+        same = again.labels == view.labels
+        view = again
+        return again if same else None
+
+    return poll("the labels to settle", STEP_TIMEOUT, settled)
+
+
+def check_first_tick(run, opening):
+    view = await_tick(run, opening)
+    texts = read_labels(run, view, "first-tick")
+    if texts != ("You have scored 0 points upto now", "6 chances remaining"):
+        # OCR may read the digit 0 as the letter O; the number itself is checked below.
+        score = re.fullmatch(r"You have scored (\S+) points upto now", texts[0])
+        if not score or looks.as_number(score.group(1)) != 0 or looks.chances_shown(texts[1]) != 6:
+            raise Failure("%s: after the first tick the labels read %r" % (run.name, texts))
+    ok("%s: after the first tick the labels read %r" % (run.name, texts))
+    return view

@@ -1,0 +1,279 @@
+"""A private X session for the end-to-end test: a virtual X server on a free display, a window
+manager, and the player's tools (screenshots, clicks, keys, window look-ups, the title-bar close)
+pointed at it."""
+
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import time
+
+from pixels import Image
+
+SCREEN_WIDTH = 1024
+SCREEN_HEIGHT = 768
+TOOLS = ["Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import", "convert", "wmctrl",
+         "tesseract"]
+
+
+class Failure(Exception):
+    """A check that did not hold."""
+
+
+def check_tools():
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        raise Failure(
+            "missing tools: %s (tools/install-deps.sh installs them)" % ", ".join(missing)
+        )
+
+
+def poll(what, timeout, probe, interval=0.1):
+    """Calls probe until it returns something other than None and returns that; fails with
+    what was awaited once timeout seconds have passed."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value is not None:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out after %g s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def _die_with_parent():
+    # If the test itself is killed (a CTest timeout), its X server and game must not outlive it.
+    libc = ctypes.CDLL(None, use_errno=True)
+    pr_set_pdeathsig = 1
+    libc.prctl(pr_set_pdeathsig, signal.SIGTERM)
+
+
+def start_process(command, env, log_path):
+    log = open(log_path, "wb")
+    try:
+        return subprocess.Popen(
+            command,
+            env=env,
+            stdin=subprocess.DEVNULL,
+            stdout=log,
+            stderr=subprocess.STDOUT,
+            preexec_fn=_die_with_parent,
+        )
+    finally:
+        log.close()
+
+
+def stop_process(process, grace=5):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=grace)
+
+
+def _read_line(fd, timeout):
+    """Reads up to a newline. The X server writes the number and the newline separately, and
+    dies if the pipe is closed in between."""
+    deadline = time.monotonic() + timeout
+    answer = b""
+    while not answer.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        ready, _, _ = select.select([fd], [], [], max(0, left))
+        chunk = os.read(fd, 64) if ready else b""
+        if not chunk:
+            break
+        answer += chunk
+    return answer
+
+
+class Window:
+    """A top-level client window: its id, client rectangle on the screen and the window
+    manager's frame around it."""
+
+    def __init__(self, wid, x, y, width, height, extents):
+        self.id = wid
+        self.x, self.y, self.width, self.height = x, y, width, height
+        self.left, self.right, self.top, self.bottom = extents
+
+    @property
+    def client(self):
+        return (self.x, self.y, self.width, self.height)
+
+    @property
+    def frame(self):
+        return (
+            self.x - self.left,
+            self.y - self.top,
+            self.width + self.left + self.right,
+            self.height + self.top + self.bottom,
+        )
+
+
+class XSession:
+    def __init__(self, first_display, workdir):
+        self.workdir = workdir
+        self.xvfb = None
+        self.wm = None
+        self.display = None
+        self._start_server(first_display)
+        self.env = self._client_env()
+        self._start_window_manager()
+
+    def _start_server(self, first):
+        for number in range(first, first + 100):
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(
+                "/tmp/.X11-unix/X%d" % number
+            ):
+                continue
+            if self._try_server(number):
+                self.display = ":%d" % number
+                return
+        raise Failure("no free X display from :%d on" % first)
+
+    def _try_server(self, number):
+        # The server writes the display number to the pipe once it accepts connections.
+        read_end, write_end = os.pipe()
+        log = open(os.path.join(self.workdir, "xvfb.log"), "ab")
+        command = [
+            "Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT),
+            "-dpi", "96", "-nolisten", "tcp", "-noreset", "-displayfd", str(write_end),
+        ]
+        self.xvfb = subprocess.Popen(
+            command, stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_end,),
+            preexec_fn=_die_with_parent,
+        )
+        log.close()
+        os.close(write_end)
+        try:
+            answer = _read_line(read_end, 30)
+        finally:
+            os.close(read_end)
+        if answer.strip() == str(number).encode():
+            return True
+        stop_process(self.xvfb)  # the display was taken meanwhile, or the server failed
+        self.xvfb = None
+        return False
+
+    def _client_env(self):
+        env = dict(os.environ)
+        for name in ["WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                     "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI",
+                     "QT_STYLE_OVERRIDE", "XAUTHORITY"]:
+            env.pop(name, None)
+        env["DISPLAY"] = self.display
+        env["QT_QPA_PLATFORM"] = "xcb"
+        runtime = os.path.join(self.workdir, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = runtime
+        return env
+
+    def _start_window_manager(self):
+        self.wm = start_process(
+            ["openbox", "--sm-disable"], self.env, os.path.join(self.workdir, "openbox.log")
+        )
+
+        def managed():
+            if self.wm.poll() is not None:
+                raise Failure("the window manager exited with status %d" % self.wm.returncode)
+            out = self.tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            return True if "window id" in out else None
+
+        poll("the window manager", 30, managed)
+
+    def close(self):
+        stop_process(self.wm)
+        stop_process(self.xvfb)
+
+    def tool(self, command, check=True, timeout=30):
+        result = subprocess.run(
+            command, env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout
+        )
+        if check and result.returncode != 0:
+            raise Failure(
+                "%s failed: %s" % (" ".join(command), result.stderr.decode(errors="replace"))
+            )
+        return result.stdout.decode(errors="replace")
+
+    def screenshot(self):
+        blob = subprocess.run(
+            ["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+            env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=30, check=True,
+        ).stdout
+        return Image.from_ppm(blob)
+
+    def visible_windows(self, title):
+        """The ids of the mapped windows whose title is exactly title."""
+        out = self.tool(
+            ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
+            check=False,
+        )
+        return [int(line) for line in out.split()]
+
+    def window(self, wid):
+        """The window's geometry, or None while the window manager has not framed it."""
+        info = self.tool(["xwininfo", "-id", str(wid)], check=False)
+        extents = self.tool(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
+        found = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", extents)
+        fields = {}
+        for key in ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"]:
+            match = re.search(r"%s:\s+(-?\d+)" % re.escape(key), info)
+            if match:
+                fields[key] = int(match.group(1))
+        if not found or len(fields) < 4:
+            return None
+        return Window(
+            wid,
+            fields["Absolute upper-left X"],
+            fields["Absolute upper-left Y"],
+            fields["Width"],
+            fields["Height"],
+            tuple(int(v) for v in found.groups()),
+        )
+
+    def title(self, wid):
+        return self.tool(["xdotool", "getwindowname", str(wid)]).strip()
+
+    def click(self, x, y):
+        self.tool(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+
+    def activate(self, wid):
+        self.tool(["xdotool", "windowactivate", "--sync", str(wid)])
+
+    def keys(self, *names):
+        self.tool(["xdotool", "key", "--delay", "20"] + list(names))
+
+    def keys_async(self, *names, delay=10):
+        """Starts typing without waiting; the caller reaps the returned process."""
+        return subprocess.Popen(
+            ["xdotool", "key", "--delay", str(delay)] + list(names),
+            env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+
+    def close_by_window_manager(self, wid):
+        """What the title-bar close box does: the window manager is asked to close the window
+        and sends it WM_DELETE_WINDOW. (xdotool's windowclose would destroy it instead.)"""
+        self.tool(["wmctrl", "-i", "-c", "0x%x" % wid])
+
+    def processes_on_display(self):
+        """The ids of processes, other than the X server, the window manager and this test,
+        whose environment names this display."""
+        mine = {os.getpid(), self.xvfb.pid, self.wm.pid}
+        marker = ("DISPLAY=%s" % self.display).encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) in mine:
+                continue
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    if marker in f.read().split(b"\0"):
+                        found.append(int(entry))
+            except OSError:
+                continue
+        return found
