@@ -43,7 +43,7 @@ def red_box_rows(frame, box_x, box_width):
     return best
 
 
-def label_text(image, recorder, name, lines=False):
+def text_in(image, recorder, name, lines=False):
     """The text of a label (or a block of lines), read by OCR from a crop that is kept with the
     screenshots."""
     return read_text(recorder.save(name, image), single_line=not lines)

@@ -87,6 +87,7 @@ def check_pause(run, window, picture):
     click_close(run, help_window)
     poll("the help window to close", STEP_TIMEOUT,
          lambda: True if not run.one_window("Help") else None)
+
     def moving():
         now = uncovered(look(run, window), help_window.frame)
         return now if now != first else None
@@ -94,7 +95,6 @@ def check_pause(run, window, picture):
     moved = poll("the ceiling to move again after Close", STEP_TIMEOUT, moving, interval=0.2)
     run.save("resumed", moved)
     ok("%s: Close resumes the game: the ceiling moves again" % run.name)
-
 
 
 class CrashWatch:
@@ -143,7 +143,7 @@ def chances_seen(run, changes):
     between them."""
     values = []
     for gap, label, frame in changes:
-        text = looks.label_text(label, run.recorder, run.name + "-chances")
+        text = looks.text_in(label, run.recorder, run.name + "-chances")
         value = looks.chances_shown(text)
         if value is None:
             raise Failure("%s: the chances label reads %r" % (run.name, text))
@@ -180,7 +180,7 @@ def check_game_over(run, window, box_id):
     def final_score():
         view = look(run, window)
         message = view.shot.crop(box.client)
-        seen[:] = [looks.label_text(message, run.recorder, run.name + "-game-over", lines=True)]
+        seen[:] = [looks.text_in(message, run.recorder, run.name + "-game-over", lines=True)]
         match = re.search(r"You have scored (\S+) points", seen[0])
         return view if match and looks.as_number(match.group(1)) == 0 else None
 

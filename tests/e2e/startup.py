@@ -69,7 +69,7 @@ def check_close_button(run, client, picture):
         raise Failure("%s: no button drawn where Close belongs" % run.name)
     # The caption only: OCR would read the button's edges as strokes.
     caption = button.crop((4, 3, button.width - 8, button.height - 6))
-    text = looks.label_text(caption, run.recorder, run.name + "-close-button")
+    text = looks.text_in(caption, run.recorder, run.name + "-close-button")
     if text != "Close":
         raise Failure("%s: the button reads %r, not 'Close'" % (run.name, text))
     ok("%s: the Close button is there and reads 'Close'" % run.name)
@@ -78,7 +78,6 @@ def check_close_button(run, client, picture):
 def click_close(run, help_window):
     x, y, width, height = layout.within(help_window.client, layout.CLOSE_BUTTON)
     run.session.click(x + width // 2, y + height // 2)
-
 
 
 class GameView:
@@ -127,8 +126,8 @@ def await_game(run, timeout=START_TIMEOUT):
 
 def read_labels(run, view, name):
     score, chances = view.labels
-    return (looks.label_text(score, run.recorder, "%s-%s-score" % (run.name, name)),
-            looks.label_text(chances, run.recorder, "%s-%s-chances" % (run.name, name)))
+    return (looks.text_in(score, run.recorder, "%s-%s-score" % (run.name, name)),
+            looks.text_in(chances, run.recorder, "%s-%s-chances" % (run.name, name)))
 
 
 def check_opening_labels(run, view, clicked_at):

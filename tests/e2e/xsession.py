@@ -262,9 +262,11 @@ class XSession:
         self.tool(["wmctrl", "-i", "-c", "0x%x" % wid])
 
     def processes_on_display(self):
-        """The ids of processes, other than the X server, the window manager and this test,
-        whose environment names this display."""
+        """The ids of processes started since this X server, other than the window manager and
+        this test, whose environment names this display. (A process left over from an earlier
+        server with the same number is none of this session's business.)"""
         mine = {os.getpid(), self.xvfb.pid, self.wm.pid}
+        since = _start_time(self.xvfb.pid)
         marker = ("DISPLAY=%s" % self.display).encode()
         found = []
         for entry in os.listdir("/proc"):
@@ -272,8 +274,16 @@ class XSession:
                 continue
             try:
                 with open("/proc/%s/environ" % entry, "rb") as f:
-                    if marker in f.read().split(b"\0"):
-                        found.append(int(entry))
+                    named = marker in f.read().split(b"\0")
+                if named and _start_time(int(entry)) >= since:
+                    found.append(int(entry))
             except OSError:
-                continue
+                continue  # gone meanwhile
         return found
+
+
+def _start_time(pid):
+    """When the process started, in clock ticks since boot."""
+    with open("/proc/%d/stat" % pid) as f:
+        # The name in parentheses may hold spaces; the fields after it are plain.
+        return int(f.read().rsplit(")", 1)[1].split()[19])
