@@ -41,7 +41,10 @@ Options parse(const QApplication& app) {
 
 void report(const bench::TickStats& stats, int crashes) {
     std::printf("ticks %zu\n", stats.ticks());
+    std::printf("period_p01_ms %.3f\n", stats.percentileMs(0.01));
+    std::printf("period_p10_ms %.3f\n", stats.percentileMs(0.10));
     std::printf("period_median_ms %.3f\n", stats.percentileMs(0.5));
+    std::printf("period_p90_ms %.3f\n", stats.percentileMs(0.90));
     std::printf("period_p99_ms %.3f\n", stats.percentileMs(0.99));
     std::printf("period_max_ms %.3f\n", stats.maxMs());
     std::printf("period_mean_ms %.3f\n", stats.meanMs());

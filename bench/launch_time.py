@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Time from starting the game to its help window being mapped, against the time from
+starting bench/minimal_dialog (the smallest Qt Widgets program) to its window being mapped.
+
+Both are started by bench/x_probe on the same private Xvfb display, without a window manager,
+in alternation so that both see the same machine load; x_probe starts the program and waits
+for the X server's MapNotify of its window. A few unrecorded runs first warm the page cache.
+
+    python3 bench/launch_time.py --build BUILD_DIR [--runs 40]
+"""
+
+import argparse
+import subprocess
+from pathlib import Path
+
+import xsession
+
+
+def map_ms(x, probe, title, program):
+    out = subprocess.run([probe, "map", title, "--", program], env=x.env, check=True,
+                         capture_output=True, text=True).stdout
+    return int(out.split()[0]) / 1000
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    xsession.build_dir_arg(parser)
+    parser.add_argument("--runs", type=int, default=40)
+    args = parser.parse_args()
+    build = Path(args.build)
+    probe = str(build / "bench" / "x_probe")
+    game = ("Help", str(build / "help" / "korravane"))
+    peer = ("Minimal dialog", str(build / "bench" / "minimal_dialog"))
+    times = {game: [], peer: []}
+    with xsession.XServer(args.display) as x:
+        for _ in range(3):
+            map_ms(x, probe, *game)
+            map_ms(x, probe, *peer)
+        for _ in range(args.runs):
+            for which in (game, peer):
+                times[which].append(map_ms(x, probe, *which))
+    g, p = xsession.median(times[game]), xsession.median(times[peer])
+    print(f"game, start to help window mapped: median {g:.1f} ms, p90 "
+          f"{xsession.percentile(times[game], 0.9):.1f} ms over {args.runs} runs")
+    print(f"minimal dialog, start to window mapped: median {p:.1f} ms, p90 "
+          f"{xsession.percentile(times[peer], 0.9):.1f} ms over {args.runs} runs")
+    print(f"ratio of medians: {g / p:.2f} (load average {xsession.load_average()})")
+
+
+if __name__ == "__main__":
+    main()
