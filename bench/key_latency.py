@@ -14,10 +14,12 @@ window has been still for 50 ms.
 """
 
 import argparse
+import sys
 import subprocess
 from pathlib import Path
 
-import xsession
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import xsession  # noqa: E402
 
 
 def main():

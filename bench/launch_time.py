@@ -10,10 +10,12 @@ for the X server's MapNotify of its window. A few unrecorded runs first warm the
 """
 
 import argparse
+import sys
 import subprocess
 from pathlib import Path
 
-import xsession
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import xsession  # noqa: E402
 
 
 def map_ms(x, probe, title, program):

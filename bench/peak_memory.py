@@ -11,10 +11,12 @@ Prints the median of a few runs of each and their ratio.
 """
 
 import argparse
+import sys
 import time
 from pathlib import Path
 
-import xsession
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import xsession  # noqa: E402
 
 
 def game_peak(x, program):

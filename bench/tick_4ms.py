@@ -11,9 +11,11 @@ the medians.
 """
 
 import argparse
+import sys
 from pathlib import Path
 
-import xsession
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import xsession  # noqa: E402
 
 
 def one_run(x, driver, seconds):
