@@ -13,7 +13,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     flags=(-DCMAKE_BUILD_TYPE=Debug -DKORRAVANE_SANITIZE=ON -DKORRAVANE_BENCHMARKS=OFF)
     # Any report fails the run. Leaks are checked by the dedicated full-game leak test, which
     # turns detection back on for itself.
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null

@@ -33,17 +33,6 @@ def ok(message):
     print("ok: " + message, flush=True)
 
 
-def game_env(env):
-    """The program's environment. Under AddressSanitizer, strict string checks are turned off:
-    the X keyboard library hands strndup a counted string without a terminating zero, which is
-    allowed, and the strict check would stop every start on X before the game runs. Every
-    other check stays as the caller set it."""
-    env = dict(env)
-    options = env.get("ASAN_OPTIONS", "")
-    env["ASAN_OPTIONS"] = (options + ":" if options else "") + "strict_string_checks=0"
-    return env
-
-
 class Run:
     """One run of the program under test."""
 
@@ -51,7 +40,7 @@ class Run:
         self.session = session
         self.recorder = recorder
         self.name = name
-        self.process = start_process([binary], game_env(session.env), recorder.path(name + ".log"))
+        self.process = start_process([binary], session.env, recorder.path(name + ".log"))
 
     def alive(self):
         if self.process.poll() is not None:
