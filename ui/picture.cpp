@@ -3,6 +3,7 @@
 #include "ui/paint_context.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include <utility>
@@ -18,12 +19,19 @@ void Picture::paint(QPainter& painter, const PaintContext& context) const {
     const QRect target(QPoint(context.px(left_), context.px(top_)),
                        QPoint(context.px(left_ + width_) - 1, context.px(top_ + height_) - 1));
     if (scaled_.size() != target.size()) {
-        // Scaled from the full-resolution original, so the picture stays sharp at any scale.
-        scaled_ = QPixmap::fromImage(
-            QImage(imagePath_)
-                .scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled_ = QPixmap::fromImage(loadScaled(imagePath_, target.size()));
     }
     painter.drawPixmap(target.topLeft(), scaled_);
+}
+
+QImage Picture::loadScaled(const QString& imagePath, QSize size) {
+    // The decoder reads the picture straight at the smallest fraction of its full resolution
+    // that still covers the size, then scales it smoothly: as sharp as scaling the original,
+    // without ever holding the original in memory.
+    QImageReader reader(imagePath);
+    reader.setScaledSize(size);
+    reader.setQuality(100);
+    return reader.read();
 }
 
 } // namespace ui

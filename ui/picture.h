@@ -2,6 +2,7 @@
 
 #include "ui/control.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -13,6 +14,9 @@ public:
     Picture(Frame& frame, QString imagePath, float left, float top, float width, float height);
 
     void paint(QPainter& painter, const PaintContext& context) const override;
+
+    // A picture file read at exactly the given size, stretched to it.
+    static QImage loadScaled(const QString& imagePath, QSize size);
 
 private:
     QString imagePath_;

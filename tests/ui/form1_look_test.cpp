@@ -2,6 +2,7 @@
 // runs this program at 1× and at 2×) and checked at pixel positions computed from twips.
 #include "support/game_fixture.h"
 #include "ui/colors.h"
+#include "ui/picture.h"
 #include "ui/twips.h"
 
 #include <QImage>
@@ -35,11 +36,10 @@ protected:
     }
     // The background photograph alone, at the same scale, at a point inside the frame.
     QColor photo(double x, double y) const {
-        static const QImage scaled =
-            QImage(":/assets/city-harbour.jpg")
-                .scaled(ui::toDevicePixels(7050, dpr), ui::toDevicePixels(5205, dpr),
-                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_RGB32);
+        static const QImage scaled = ui::Picture::loadScaled(":/assets/city-harbour.jpg",
+                                                             QSize(ui::toDevicePixels(7050, dpr),
+                                                                   ui::toDevicePixels(5205, dpr)))
+                                         .convertToFormat(QImage::Format_RGB32);
         return scaled.pixelColor(ui::toDevicePixels(x, dpr),
                                  ui::toDevicePixels(y, dpr) - ui::toDevicePixels(-30, dpr));
     }
