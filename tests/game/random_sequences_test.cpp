@@ -4,11 +4,9 @@
 // failure names its seed, and KORRAVANE_SEED=<n> runs that seed alone.
 #include "help/module1.h"
 #include "support/fake_services.h"
+#include "support/game_fixture.h"
+#include "support/help_window.h"
 #include "ui/keys.h"
-
-#include <QApplication>
-#include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +25,7 @@ constexpr int minimumSeeds = 1000;
 constexpr long minimumEvents = 1'000'000;
 constexpr int eventsPerSeed = 1500;
 
-// How the player leaves a help window opened by F1.
-enum class Leave { CloseButton, CloseBox };
+using testing_support::Leave;
 
 class Player {
 public:
@@ -106,22 +103,12 @@ private:
         if (key == ui::vbKeyF1) {
             leaveHelpWindow(pick(2) == 0 ? Leave::CloseButton : Leave::CloseBox);
         }
-        ui::Integer code = key;
-        ui::Integer shift = pick(8);
-        form_->Form_KeyDown(code, shift);
+        testing_support::press(*form_, key, pick(8));
     }
 
     void leaveHelpWindow(Leave how) {
         stoppedByCloseBox_ = how == Leave::CloseBox;
-        QTimer::singleShot(0, [how] {
-            QWidget* help = QApplication::activeModalWidget();
-            ASSERT_NE(help, nullptr);
-            if (how == Leave::CloseButton) {
-                help->findChild<QPushButton*>()->click();
-            } else {
-                help->close();
-            }
-        });
+        testing_support::leaveHelpWindow(how);
     }
 
     // The timer fires only while its interval is not 0. Sometimes a key press is waiting when

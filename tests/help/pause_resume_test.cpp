@@ -1,10 +1,9 @@
 #include "help/module1.h"
 #include "support/fake_services.h"
+#include "support/help_window.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,33 +14,8 @@ namespace {
 
 using testing_support::FakeServices;
 
-// How the player leaves the help window: its Close button or the title-bar close box.
-enum class Leave { CloseButton, CloseBox };
-
-// Once the help window is up, runs `whileOpen` and then leaves the window the way a player
-// would. Queued before the window opens; it waits for it over a few rounds of events.
-void leaveHelpWindow(Leave how, std::function<void()> whileOpen = {}, int rounds = 100) {
-    QTimer::singleShot(0, [=] {
-        QWidget* help = QApplication::activeModalWidget();
-        if (help == nullptr) {
-            if (rounds > 0) {
-                leaveHelpWindow(how, whileOpen, rounds - 1);
-            } else {
-                ADD_FAILURE() << "the help window did not open";
-            }
-            return;
-        }
-        EXPECT_EQ(help->windowTitle(), "Help");
-        if (whileOpen) {
-            whileOpen();
-        }
-        if (how == Leave::CloseButton) {
-            help->findChild<QPushButton*>()->click();
-        } else {
-            help->close();
-        }
-    });
-}
+using testing_support::Leave;
+using testing_support::leaveHelpWindow;
 
 bool helpWindowOpen() {
     for (const QWidget* w : QApplication::topLevelWidgets()) {

@@ -1,8 +1,8 @@
 #include "help/module1.h"
 #include "support/fake_services.h"
+#include "support/help_window.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -11,22 +11,8 @@ namespace {
 
 using testing_support::FakeServices;
 
-// How the player leaves the startup help window.
-enum class Leave { CloseButton, CloseBox };
-
-// Once the help window is up, leaves it the way a player would.
-void leaveHelpWindow(Leave how) {
-    QTimer::singleShot(0, [how] {
-        QWidget* help = QApplication::activeModalWidget();
-        ASSERT_NE(help, nullptr);
-        EXPECT_EQ(help->windowTitle(), "Help");
-        if (how == Leave::CloseButton) {
-            help->findChild<QPushButton*>()->click();
-        } else {
-            help->close();
-        }
-    });
-}
+using testing_support::Leave;
+using testing_support::leaveHelpWindow;
 
 TEST(Startup, EitherWayOfClosingTheHelpWindowOpensTheGameAt1000Milliseconds) {
     struct Case {

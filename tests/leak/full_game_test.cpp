@@ -2,11 +2,11 @@
 // window is gone, nothing the program allocated may be left.
 #include "help/module1.h"
 #include "support/fake_services.h"
+#include "support/game_fixture.h"
+#include "support/help_window.h"
 #include "ui/keys.h"
 
 #include <QApplication>
-#include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,26 +15,13 @@ namespace {
 using testing_support::FakeServices;
 using testing_support::ProgramEnded;
 
-// Once a help window is up, presses its Close button as a player would.
-void clickCloseWhenShown() {
-    QTimer::singleShot(0, [] {
-        QWidget* help = QApplication::activeModalWidget();
-        ASSERT_NE(help, nullptr);
-        help->findChild<QPushButton*>()->click();
-    });
-}
-
-void press(game::Form1& form, int key) {
-    ui::Integer code = key;
-    ui::Integer shift = 0;
-    form.Form_KeyDown(code, shift);
-}
+using testing_support::press;
 
 TEST(FullGame, FromStartUpToGameOver) {
     FakeServices fake;
     ui::ScopedServices scoped(fake);
     auto module1 = std::make_unique<help::Module1>();
-    clickCloseWhenShown();
+    testing_support::leaveHelpWindow(testing_support::Leave::CloseButton);
     module1->Main();
     game::Form1& form = module1->Form1();
 
@@ -44,7 +31,7 @@ TEST(FullGame, FromStartUpToGameOver) {
             press(form, ui::vbKeyRight);
             press(form, ui::vbKeyUp);
             if (ticks == 3) {
-                clickCloseWhenShown();
+                testing_support::leaveHelpWindow(testing_support::Leave::CloseButton);
                 press(form, ui::vbKeyF1);
             }
             form.Timer1_Timer();

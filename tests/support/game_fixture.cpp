@@ -12,10 +12,10 @@ GameFixture::GameFixture() {
     form_->load();
 }
 
-void GameFixture::press(int keyCode, int shift) {
+void press(game::Form1& form, int keyCode, int shift) {
     ui::Integer code = keyCode;
     ui::Integer state = shift;
-    form_->Form_KeyDown(code, state);
+    form.Form_KeyDown(code, state);
 }
 
 } // namespace testing_support

@@ -12,13 +12,15 @@ namespace testing_support {
 
 // A game window with its playfield built, on fake services. F1 calls onHelp (by default it
 // just counts) instead of opening a help window.
+// Sends a key press to the game window's handler, the way the window does.
+void press(game::Form1& form, int keyCode, int shift = 0);
+
 class GameFixture : public ::testing::Test {
 protected:
     GameFixture();
 
     game::Form1& form() { return *form_; }
-    // Sends a key press to the handler, the way the window does.
-    void press(int keyCode, int shift = 0);
+    void press(int keyCode, int shift = 0) { testing_support::press(*form_, keyCode, shift); }
 
     FakeServices fake;
     ui::ScopedServices scoped{fake};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace testing_support {
+
+// How the player leaves a help window: its Close button or the title-bar close box.
+enum class Leave { CloseButton, CloseBox };
+
+// Queued before a help window opens: once it is up (modal), runs whileOpen and then leaves it
+// the way a player would. It waits for the window over a few rounds of events.
+void leaveHelpWindow(Leave how, std::function<void()> whileOpen = {}, int rounds = 100);
+
+} // namespace testing_support
