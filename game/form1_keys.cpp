@@ -78,6 +78,7 @@ bool Form1::stepForward() {
     for (Long i = maxwalls + 1; i <= maxwalls * 2 - 1; ++i) {
         wall(i).setTop(wall(i + 1).top());
     }
+    // At the 32-bit limits the score stays put rather than overflow.
     score = score.saturatingAdd(stepPoints());
     if (score > nextbonus) {
         awardExtraChance();
@@ -101,7 +102,7 @@ bool Form1::stepBack() {
     for (Long i = maxwalls * 2 - 1; i >= maxwalls + 1; --i) {
         wall(i).setTop(wall(i - 1).top());
     }
-    score = score.saturatingAdd(Long(stepPoints()) * -2);
+    score = score.saturatingAdd(-2 * Long(stepPoints())); // a step back costs twice the points
     return true;
 }
 
