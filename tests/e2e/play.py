@@ -75,14 +75,18 @@ def check_pause(run, window, picture):
         return current if same else None
 
     first = poll("the paused playfield to stand still", STEP_TIMEOUT, still, interval=0.2)
+    # While the help window is open the game window cannot be closed: the request is ignored.
+    run.session.close_by_window_manager(window.id)
     time.sleep(FREEZE_WATCH)  # the span over which the pause must hold, not a wait for a state
+    if run.one_window("Korravane") != window.id:
+        raise Failure("%s: the game window closed while the help window was open" % run.name)
     second = uncovered(look(run, window), help_window.frame)
     run.save("paused-first", first)
     run.save("paused-second", second)
     if second != first:
         raise Failure("%s: the playfield moved during the F1 pause" % run.name)
-    ok("%s: F1 shows the help window; the playfield stands still for %g s"
-       % (run.name, FREEZE_WATCH))
+    ok("%s: F1 shows the help window; the playfield stands still for %g s and the game window"
+       " refuses to close" % (run.name, FREEZE_WATCH))
 
     click_close(run, help_window)
     poll("the help window to close", STEP_TIMEOUT,
