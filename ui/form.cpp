@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include "ui/call_program.h"
+#include "ui/frame_extents.h"
 #include "ui/keys.h"
 #include "ui/twips.h"
 
@@ -108,10 +109,19 @@ void Form::centreOnScreen() {
         return;
     }
     const QRect available = screen->availableGeometry();
-    // move() places the outer frame.
-    const QMargins frame = frameGeometry() != geometry() ? frameMargins() : lastFrame;
+    // The frame the window manager puts round the window: known once the window has been
+    // shown; before that the window manager is asked, or else the last window's frame serves.
+    QMargins frame = lastFrame;
+    if (frameGeometry() != geometry()) {
+        frame = frameMargins();
+    } else if (const std::optional<QMargins> asked = requestFrameExtents(*this)) {
+        frame = *asked;
+    }
     const QSize outer = size().grownBy(frame);
-    move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    const QPoint outerTopLeft = available.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    // Placing the client area (rather than move(), which places the frame) means the same
+    // thing whether or not the toolkit has learnt of the frame yet.
+    setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), size()));
 }
 
 QMargins Form::frameMargins() const {

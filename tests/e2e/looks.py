@@ -62,14 +62,11 @@ def chances_shown(text):
 
 def off_centre(window, screen_width, screen_height):
     """How far the middle of the window's frame lies from the middle of the screen, and how far
-    it may: Qt centres a window it is about to show before the window manager has framed it the
-    first time, so it may be out by up to half the frame's border and title bar."""
+    it may: a pixel, for the halving of odd sizes."""
     x, y, width, height = window.frame
     dx = abs((x + width / 2) - screen_width / 2)
     dy = abs((y + height / 2) - screen_height / 2)
-    allowed_x = (window.left + window.right) / 2 + 1
-    allowed_y = (window.top + window.bottom) / 2 + 1
-    return (dx, dy), (allowed_x, allowed_y)
+    return (dx, dy), (1, 1)
 
 
 def picture_mismatch(client, picture, button):
