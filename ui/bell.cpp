@@ -3,41 +3,66 @@
 #include <QApplication>
 
 #include <canberra.h>
-
-#include <memory>
+#include <dlfcn.h>
 
 namespace ui {
 
 namespace {
 
-struct ContextDeleter {
-    void operator()(ca_context* context) const { ca_context_destroy(context); }
-};
-using Context = std::unique_ptr<ca_context, ContextDeleter>;
-
-// Opened at the first beep, not at start-up: most games never reach one before the player
-// has seen the game window.
-ca_context* soundTheme() {
-    static const Context context = [] {
-        ca_context* raw = nullptr;
-        if (ca_context_create(&raw) != CA_SUCCESS) {
-            return Context();
+// The desktop's sound-theme library, loaded at the first beep rather than at start-up: it
+// brings half a dozen libraries of its own, and the help window, which comes first, needs
+// none of them. Without the library the toolkit's beep stands in.
+class SoundTheme {
+public:
+    SoundTheme() {
+        library_ = dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (library_ == nullptr) {
+            return;
         }
-        return Context(raw);
-    }();
-    return context.get();
-}
+        create_ = reinterpret_cast<Create>(dlsym(library_, "ca_context_create"));
+        play_ = reinterpret_cast<Play>(dlsym(library_, "ca_context_play"));
+        destroy_ = reinterpret_cast<Destroy>(dlsym(library_, "ca_context_destroy"));
+        if (create_ == nullptr || play_ == nullptr || destroy_ == nullptr ||
+            create_(&context_) != CA_SUCCESS) {
+            context_ = nullptr;
+        }
+    }
+    ~SoundTheme() {
+        if (context_ != nullptr) {
+            destroy_(context_);
+        }
+        if (library_ != nullptr) {
+            dlclose(library_);
+        }
+    }
+    SoundTheme(const SoundTheme&) = delete;
+    SoundTheme& operator=(const SoundTheme&) = delete;
+
+    bool playBell() {
+        return context_ != nullptr &&
+               play_(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
+                     "Extra chance", nullptr) == CA_SUCCESS;
+    }
+
+private:
+    using Create = int (*)(ca_context**);
+    using Play = int (*)(ca_context*, std::uint32_t, ...);
+    using Destroy = int (*)(ca_context*);
+
+    void* library_ = nullptr;
+    Create create_ = nullptr;
+    Play play_ = nullptr;
+    Destroy destroy_ = nullptr;
+    ca_context* context_ = nullptr;
+};
 
 } // namespace
 
 void ringBell() {
-    ca_context* context = soundTheme();
-    if (context != nullptr &&
-        ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
-                        "Extra chance", nullptr) == CA_SUCCESS) {
-        return;
+    static SoundTheme soundTheme;
+    if (!soundTheme.playBell()) {
+        QApplication::beep();
     }
-    QApplication::beep();
 }
 
 } // namespace ui
