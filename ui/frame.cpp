@@ -1,5 +1,6 @@
 #include "ui/frame.h"
 
+#include "ui/paint_context.h"
 #include "ui/twips.h"
 
 #include <QPainter>

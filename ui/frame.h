@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/control.h"
-#include "ui/paint_context.h"
 
 #include <QWidget>
 
