@@ -3,7 +3,7 @@
 #include "ui/command_button.h"
 #include "ui/form.h"
 
-#include <QPixmap>
+#include <QImage>
 
 #include <functional>
 
@@ -23,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap picture_;
+    QImage picture_;
 };
 
 } // namespace help
