@@ -26,7 +26,6 @@ public:
 protected:
     // Every property change asks the frame for one coalesced repaint.
     void changed();
-    Frame& frame() const { return *frame_; }
 
 private:
     Frame* frame_;

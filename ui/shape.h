@@ -38,7 +38,6 @@ public:
 
     void setLeft(float v) { set(d_.left, v); }
     void setTop(float v) { set(d_.top, v); }
-    void setWidth(float v) { set(d_.width, v); }
     void setHeight(float v) { set(d_.height, v); }
     void setFillColor(Long v) { set(d_.fillColor, v); }
     void setFillStyle(FillStyle v) { set(d_.fillStyle, v); }
