@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, playing and testing need. Packages already
-# present are left alone, so a second run costs nothing.
+# Installs the Debian 12 packages that the project needs. Packages already present are left
+# alone, so a second run costs nothing.
+#   tools/install-deps.sh play    what building and playing the game needs
+#   tools/install-deps.sh test    that, and everything the tests, benchmarks, the help-picture
+#                                 tool and the Debian package need (the default)
 set -euo pipefail
 
-packages=(
-    # build
+set_name="${1:-test}"
+
+# Building and playing: the compiler and build tools, Qt, and the sound library's header (the
+# game opens libcanberra at its first beep).
+play_packages=(
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libcanberra-dev
+)
+
+test_packages=(
     # tests and benchmarks; the X libraries are for the benchmarks' window and key probe
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
     # end-to-end tests: a real X server, a window manager, key presses, the window manager's
@@ -18,6 +27,15 @@ packages=(
     # sanitizer runtimes and formatting
     clang-format
 )
+
+case "$set_name" in
+    play) packages=("${play_packages[@]}") ;;
+    test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "install-deps: unknown set '$set_name' (play or test)" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

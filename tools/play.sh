@@ -2,7 +2,7 @@
 # Sets up a Debian 12 machine, builds the game and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-deps.sh play
 cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DKORRAVANE_TESTS=OFF -DKORRAVANE_BENCHMARKS=OFF >/dev/null
 cmake --build build/play --target korravane

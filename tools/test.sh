@@ -4,7 +4,7 @@
 #   tools/test.sh --sanitize   the same with AddressSanitizer and UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-deps.sh test
 
 dir=build/test
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
