@@ -4,9 +4,11 @@
 #   tools/install-deps.sh play    what building and playing the game needs
 #   tools/install-deps.sh test    that, and everything the tests, benchmarks, the help-picture
 #                                 tool and the Debian package need (the default)
+#   tools/install-deps.sh SET --list   prints the set's packages, one a line, and installs nothing
 set -euo pipefail
 
 set_name="${1:-test}"
+list_only="${2:-}"
 
 # Building and playing: the compiler and build tools, Qt, and the sound library's header (the
 # game opens libcanberra at its first beep).
@@ -36,6 +38,11 @@ case "$set_name" in
         exit 2
         ;;
 esac
+
+if [ "$list_only" = "--list" ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
