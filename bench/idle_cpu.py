@@ -16,37 +16,38 @@ import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-import xsession  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+import measure  # noqa: E402
 
 
 def one_run(x, program, seconds):
-    game = xsession.start_game_past_help(x, program)
+    game = measure.start_game_past_help(x, program)
     try:
         time.sleep(3)
-        cpu0, wakes0, t0 = xsession.cpu_seconds(game.pid), xsession.context_switches(game.pid), time.monotonic()
+        cpu0, wakes0, t0 = measure.cpu_seconds(game.pid), measure.context_switches(game.pid), time.monotonic()
         time.sleep(seconds)
-        cpu1, wakes1, t1 = xsession.cpu_seconds(game.pid), xsession.context_switches(game.pid), time.monotonic()
+        cpu1, wakes1, t1 = measure.cpu_seconds(game.pid), measure.context_switches(game.pid), time.monotonic()
     finally:
-        xsession.stop(game)
+        measure.stop(game)
     return 100 * (cpu1 - cpu0) / (t1 - t0), (wakes1 - wakes0) / (t1 - t0)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    xsession.build_dir_arg(parser)
+    measure.build_dir_arg(parser)
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
     program = str(Path(args.build) / "help" / "korravane")
     results = []
-    with xsession.XServer(args.display) as x:
+    with measure.x_session(args) as x:
         for run in range(args.runs):
             cpu, wakes = one_run(x, program, args.seconds)
             results.append((cpu, wakes))
             print(f"run {run + 1}: cpu {cpu:.3f} % of one core, {wakes:.1f} wake-ups/s "
-                  f"(load average {xsession.load_average()})")
-    print(f"median: cpu {xsession.median([r[0] for r in results]):.3f} % of one core, "
-          f"{xsession.median([r[1] for r in results]):.1f} wake-ups/s over {args.seconds:g} s")
+                  f"(load average {measure.load_average()})")
+    print(f"median: cpu {measure.median([r[0] for r in results]):.3f} % of one core, "
+          f"{measure.median([r[1] for r in results]):.1f} wake-ups/s over {args.seconds:g} s")
 
 
 if __name__ == "__main__":

@@ -19,16 +19,17 @@ import subprocess
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-import xsession  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+import measure  # noqa: E402
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    xsession.build_dir_arg(parser)
+    measure.build_dir_arg(parser)
     parser.add_argument("--presses", type=int, default=500)
     args = parser.parse_args()
     build = Path(args.build)
-    with xsession.XServer(args.display) as x:
+    with measure.x_session(args) as x:
         driver = x.start([str(build / "bench" / "tick_driver"), "--interval", "0",
                           "--seconds", "0"])
         try:
@@ -37,13 +38,13 @@ def main():
                 [str(build / "bench" / "x_probe"), "keys", "Korravane", str(args.presses),
                  "Down", "Up"], env=x.env, capture_output=True, text=True)
         finally:
-            xsession.stop(driver)
+            measure.stop(driver)
     latencies = [float(v) for v in probe.stdout.split()]
     print(probe.stderr.strip())
     print(f"key press to changed pixels over {len(latencies)} presses: "
-          f"median {xsession.median(latencies):.2f} ms, "
-          f"p99 {xsession.percentile(latencies, 0.99):.2f} ms, max {max(latencies):.2f} ms "
-          f"(load average {xsession.load_average()})")
+          f"median {measure.median(latencies):.2f} ms, "
+          f"p99 {measure.percentile(latencies, 0.99):.2f} ms, max {max(latencies):.2f} ms "
+          f"(load average {measure.load_average()})")
 
 
 if __name__ == "__main__":

@@ -15,7 +15,8 @@ import subprocess
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-import xsession  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+import measure  # noqa: E402
 
 
 def map_ms(x, probe, title, program):
@@ -26,7 +27,7 @@ def map_ms(x, probe, title, program):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    xsession.build_dir_arg(parser)
+    measure.build_dir_arg(parser)
     parser.add_argument("--runs", type=int, default=40)
     args = parser.parse_args()
     build = Path(args.build)
@@ -34,19 +35,19 @@ def main():
     game = ("Help", str(build / "help" / "korravane"))
     peer = ("Minimal dialog", str(build / "bench" / "minimal_dialog"))
     times = {game: [], peer: []}
-    with xsession.XServer(args.display) as x:
+    with measure.x_session(args) as x:
         for _ in range(3):
             map_ms(x, probe, *game)
             map_ms(x, probe, *peer)
         for _ in range(args.runs):
             for which in (game, peer):
                 times[which].append(map_ms(x, probe, *which))
-    g, p = xsession.median(times[game]), xsession.median(times[peer])
+    g, p = measure.median(times[game]), measure.median(times[peer])
     print(f"game, start to help window mapped: median {g:.1f} ms, p90 "
-          f"{xsession.percentile(times[game], 0.9):.1f} ms over {args.runs} runs")
+          f"{measure.percentile(times[game], 0.9):.1f} ms over {args.runs} runs")
     print(f"minimal dialog, start to window mapped: median {p:.1f} ms, p90 "
-          f"{xsession.percentile(times[peer], 0.9):.1f} ms over {args.runs} runs")
-    print(f"ratio of medians: {g / p:.2f} (load average {xsession.load_average()})")
+          f"{measure.percentile(times[peer], 0.9):.1f} ms over {args.runs} runs")
+    print(f"ratio of medians: {g / p:.2f} (load average {measure.load_average()})")
 
 
 if __name__ == "__main__":

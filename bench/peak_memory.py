@@ -16,16 +16,17 @@ import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-import xsession  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+import measure  # noqa: E402
 
 
 def game_peak(x, program):
-    game = xsession.start_game_past_help(x, program)
+    game = measure.start_game_past_help(x, program)
     try:
         time.sleep(5)
-        return xsession.peak_resident_kib(game.pid)
+        return measure.peak_resident_kib(game.pid)
     finally:
-        xsession.stop(game)
+        measure.stop(game)
 
 
 def peer_peak(x, program):
@@ -33,23 +34,23 @@ def peer_peak(x, program):
     try:
         x.wait_window("Minimal dialog")
         time.sleep(5)
-        return xsession.peak_resident_kib(peer.pid)
+        return measure.peak_resident_kib(peer.pid)
     finally:
-        xsession.stop(peer)
+        measure.stop(peer)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    xsession.build_dir_arg(parser)
+    measure.build_dir_arg(parser)
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     build = Path(args.build)
     games, peers = [], []
-    with xsession.XServer(args.display) as x:
+    with measure.x_session(args) as x:
         for _ in range(args.runs):
             games.append(game_peak(x, str(build / "help" / "korravane")))
             peers.append(peer_peak(x, str(build / "bench" / "minimal_dialog")))
-    g, p = xsession.median(games), xsession.median(peers)
+    g, p = measure.median(games), measure.median(peers)
     print(f"game, help window then game window: VmHWM median {g} KiB (runs: {games})")
     print(f"minimal dialog: VmHWM median {p} KiB (runs: {peers})")
     print(f"ratio of medians: {g / p:.3f}")

@@ -15,14 +15,15 @@ import sys
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-import xsession  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+import measure  # noqa: E402
 
 
 def one_run(x, driver, seconds):
-    server0 = xsession.cpu_seconds(x.process.pid)
+    server0 = measure.cpu_seconds(x.server.pid)
     run = x.start([driver, "--interval", "4", "--warmup", "2", "--seconds", str(seconds)])
     out, _ = run.communicate(timeout=seconds + 60)
-    server1 = xsession.cpu_seconds(x.process.pid)
+    server1 = measure.cpu_seconds(x.server.pid)
     figures = {k: float(v) for k, v in (line.split() for line in out.splitlines() if line)}
     # The server also worked during the warm-up; spread over the whole run.
     figures["xvfb_cpu_percent"] = 100 * (server1 - server0) / (seconds + 2)
@@ -31,7 +32,7 @@ def one_run(x, driver, seconds):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    xsession.build_dir_arg(parser)
+    measure.build_dir_arg(parser)
     parser.add_argument("--seconds", type=int, default=30)
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
@@ -39,13 +40,13 @@ def main():
     keys = ["cpu_percent", "xvfb_cpu_percent", "period_median_ms", "period_p99_ms",
             "period_max_ms", "period_mean_ms", "ticks", "crashes"]
     runs = []
-    with xsession.XServer(args.display) as x:
+    with measure.x_session(args) as x:
         for n in range(args.runs):
             figures = one_run(x, driver, args.seconds)
             runs.append(figures)
             print(f"run {n + 1}: " + ", ".join(f"{k} {figures[k]:g}" for k in keys)
-                  + f" (load average {xsession.load_average()})")
-    print("median: " + ", ".join(f"{k} {xsession.median([r[k] for r in runs]):g}" for k in keys))
+                  + f" (load average {measure.load_average()})")
+    print("median: " + ", ".join(f"{k} {measure.median([r[k] for r in runs]):g}" for k in keys))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ import looks
 from pixels import Image
 from program import STEP_TIMEOUT, ok
 from startup import await_help, click_close, look
-from xsession import Failure, poll
+from desktop_session import Failure, poll
 
 # Seven crashes come at one a tick at best, about one in two ticks in practice.
 CRASHES_TIMEOUT = 150

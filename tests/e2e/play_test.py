@@ -25,13 +25,14 @@ import time
 import traceback
 
 sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 import layout
 from pixels import Image
 from play import check_crashes, check_down_and_up, check_game_over, check_pause
 from program import Recorder, Run, ok
 from startup import await_game, await_help, await_tick, check_first_tick, launch_to_opening
-from xsession import Failure, XSession, check_tools
+from desktop_session import X_TOOLS, Failure, XSession, check_tools
 
 
 def play_to_the_end(session, binary, picture, recorder):
@@ -86,7 +87,7 @@ def main():
     session = None
     started = time.monotonic()
     try:
-        check_tools()
+        check_tools(X_TOOLS + ["openbox", "convert", "tesseract"])
         picture = Image.from_file(args.help_picture)
         first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "50"))
         session = XSession(first_display, recorder.folder)

@@ -3,7 +3,8 @@
 import os
 import subprocess
 
-from xsession import Failure, poll, start_process, stop_process
+from desktop_session import Failure, poll, stop_process
+from pixels import Image
 
 # Generous limits: under the sanitizers the program starts and paints several times slower.
 START_TIMEOUT = 60
@@ -40,7 +41,7 @@ class Run:
         self.session = session
         self.recorder = recorder
         self.name = name
-        self.process = start_process([binary], session.env, recorder.path(name + ".log"))
+        self.process = session.start([binary], recorder.path(name + ".log"))
 
     def alive(self):
         if self.process.poll() is not None:
@@ -50,7 +51,7 @@ class Run:
             )
 
     def screenshot(self):
-        return self.session.screenshot()
+        return Image.from_ppm(self.session.screenshot())
 
     def save(self, name, image):
         return self.recorder.save("%s-%s" % (self.name, name), image)

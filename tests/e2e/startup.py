@@ -7,7 +7,7 @@ import time
 import layout
 import looks
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Failure, poll
+from desktop_session import SCREEN_HEIGHT, SCREEN_WIDTH, Failure, poll
 
 TICK_SECONDS = 1.0
 OPENING_ATTEMPTS = 3

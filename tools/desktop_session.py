@@ -1,6 +1,10 @@
-"""A private X session for the end-to-end test: a virtual X server on a free display, a window
-manager, and the player's tools (screenshots, clicks, keys, window look-ups, the title-bar close)
-pointed at it."""
+"""A private desktop session for the benchmarks and the end-to-end tests: a virtual X server on
+a free display, a window manager if asked for, and the player's tools pointed at it (window
+look-ups, clicks, keys, screenshots, the title-bar close), with the programs it starts stopped
+when it ends.
+
+Standard library only; the X tools come from tools/install-deps.sh.
+"""
 
 import ctypes
 import os
@@ -9,22 +13,20 @@ import select
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
-
-from pixels import Image
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
-TOOLS = ["Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import", "convert", "wmctrl",
-         "tesseract"]
+X_TOOLS = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "wmctrl"]
 
 
 class Failure(Exception):
     """A check that did not hold."""
 
 
-def check_tools():
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+def check_tools(names):
+    missing = [name for name in names if shutil.which(name) is None]
     if missing:
         raise Failure(
             "missing tools: %s (tools/install-deps.sh installs them)" % ", ".join(missing)
@@ -45,25 +47,23 @@ def poll(what, timeout, probe, interval=0.1):
 
 
 def _die_with_parent():
-    # If the test itself is killed (a CTest timeout), its X server and game must not outlive it.
+    # If the script itself is killed (a CTest timeout, Ctrl-C), its X server and programs must
+    # not outlive it.
     libc = ctypes.CDLL(None, use_errno=True)
     pr_set_pdeathsig = 1
     libc.prctl(pr_set_pdeathsig, signal.SIGTERM)
 
 
-def start_process(command, env, log_path):
-    log = open(log_path, "wb")
-    try:
-        return subprocess.Popen(
-            command,
-            env=env,
-            stdin=subprocess.DEVNULL,
-            stdout=log,
-            stderr=subprocess.STDOUT,
-            preexec_fn=_die_with_parent,
-        )
-    finally:
-        log.close()
+def start_process(command, env, log_path=None):
+    """Starts a program that ends with this script. Its output goes to log_path; without one,
+    its standard output is a text pipe for the caller to read and its errors are dropped."""
+    if log_path is None:
+        return subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                preexec_fn=_die_with_parent)
+    with open(log_path, "wb") as log:
+        return subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
 
 
 def stop_process(process, grace=5):
@@ -116,14 +116,37 @@ class Window:
 
 
 class XSession:
-    def __init__(self, first_display, workdir):
-        self.workdir = workdir
-        self.xvfb = None
+    """Xvfb on the first free display from first_display on, with openbox when window_manager
+    is set. Without a window manager a program maps its own windows where it places them, and
+    nothing else draws or takes the focus. Logs go to workdir, or to a folder of the session's
+    own that goes with it."""
+
+    def __init__(self, first_display, workdir=None, window_manager=True):
+        self._own_workdir = workdir is None
+        self.workdir = tempfile.mkdtemp(prefix="desktop-session-") if workdir is None else workdir
+        self.server = None
         self.wm = None
         self.display = None
-        self._start_server(first_display)
-        self.env = self._client_env()
-        self._start_window_manager()
+        try:
+            self._start_server(first_display)
+            self.env = self._client_env()
+            if window_manager:
+                self._start_window_manager()
+        except BaseException:
+            self.close()
+            raise
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *error):
+        self.close()
+
+    def close(self):
+        stop_process(self.wm)
+        stop_process(self.server)
+        if self._own_workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
 
     def _start_server(self, first):
         for number in range(first, first + 100):
@@ -139,16 +162,15 @@ class XSession:
     def _try_server(self, number):
         # The server writes the display number to the pipe once it accepts connections.
         read_end, write_end = os.pipe()
-        log = open(os.path.join(self.workdir, "xvfb.log"), "ab")
         command = [
             "Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT),
             "-dpi", "96", "-nolisten", "tcp", "-noreset", "-displayfd", str(write_end),
         ]
-        self.xvfb = subprocess.Popen(
-            command, stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_end,),
-            preexec_fn=_die_with_parent,
-        )
-        log.close()
+        with open(os.path.join(self.workdir, "xvfb.log"), "ab") as log:
+            self.server = subprocess.Popen(
+                command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                pass_fds=(write_end,), preexec_fn=_die_with_parent,
+            )
         os.close(write_end)
         try:
             answer = _read_line(read_end, 30)
@@ -156,11 +178,12 @@ class XSession:
             os.close(read_end)
         if answer.strip() == str(number).encode():
             return True
-        stop_process(self.xvfb)  # the display was taken meanwhile, or the server failed
-        self.xvfb = None
+        stop_process(self.server)  # the display was taken meanwhile, or the server failed
+        self.server = None
         return False
 
     def _client_env(self):
+        # Nothing of the caller's desktop may leak in: no Wayland, no scaling, no style.
         env = dict(os.environ)
         for name in ["WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                      "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI",
@@ -186,9 +209,9 @@ class XSession:
 
         poll("the window manager", 30, managed)
 
-    def close(self):
-        stop_process(self.wm)
-        stop_process(self.xvfb)
+    def start(self, command, log_path=None):
+        """Starts a program on this display; see start_process."""
+        return start_process(command, self.env, log_path)
 
     def tool(self, command, check=True, timeout=30):
         result = subprocess.run(
@@ -201,11 +224,11 @@ class XSession:
         return result.stdout.decode(errors="replace")
 
     def screenshot(self):
-        blob = subprocess.run(
+        """The whole screen as a binary PPM (P6, 8 bits)."""
+        return subprocess.run(
             ["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
             env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=30, check=True,
         ).stdout
-        return Image.from_ppm(blob)
 
     def visible_windows(self, title):
         """The ids of the mapped windows whose title is exactly title."""
@@ -214,6 +237,12 @@ class XSession:
             check=False,
         )
         return [int(line) for line in out.split()]
+
+    def wait_window(self, title, timeout=30):
+        """The id of a mapped window titled exactly title, once there is one."""
+        ids = poll("a window titled %r" % title, timeout,
+                   lambda: self.visible_windows(title) or None, interval=0.02)
+        return ids[0]
 
     def window(self, wid):
         """The window's geometry, or None while the window manager has not framed it."""
@@ -239,8 +268,10 @@ class XSession:
     def title(self, wid):
         return self.tool(["xdotool", "getwindowname", str(wid)]).strip()
 
-    def click(self, x, y):
-        self.tool(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+    def click(self, x, y, window=None):
+        """A left click at x, y on the screen, or inside window when one is given."""
+        inside = ["--window", str(window)] if window is not None else []
+        self.tool(["xdotool", "mousemove", "--sync"] + inside + [str(x), str(y), "click", "1"])
 
     def activate(self, wid):
         self.tool(["xdotool", "windowactivate", "--sync", str(wid)])
@@ -263,10 +294,12 @@ class XSession:
 
     def processes_on_display(self):
         """The ids of processes started since this X server, other than the window manager and
-        this test, whose environment names this display. (A process left over from an earlier
+        this script, whose environment names this display. (A process left over from an earlier
         server with the same number is none of this session's business.)"""
-        mine = {os.getpid(), self.xvfb.pid, self.wm.pid}
-        since = _start_time(self.xvfb.pid)
+        mine = {os.getpid(), self.server.pid}
+        if self.wm is not None:
+            mine.add(self.wm.pid)
+        since = _start_time(self.server.pid)
         marker = ("DISPLAY=%s" % self.display).encode()
         found = []
         for entry in os.listdir("/proc"):
