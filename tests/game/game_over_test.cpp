@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
 using game_testing::stateOf;
+using testing_support::Call;
 using testing_support::GameFixture;
 using testing_support::ProgramEnded;
 
@@ -53,6 +55,7 @@ TEST_F(GameOver, TheFinalScoreIsShownAsInformationTitledGameOver) {
 TEST_F(GameOver, NothingOfTheCrashRunsAfterTheMessage) {
     lastCrashOnNextTick();
     const auto before = stateOf(form());
+    fake.calls.clear();
 
     EXPECT_THROW(form().Timer1_Timer(), ProgramEnded);
 
@@ -66,8 +69,9 @@ TEST_F(GameOver, NothingOfTheCrashRunsAfterTheMessage) {
     EXPECT_EQ(after, expected);
     EXPECT_EQ(form().lblScore.caption(), "Score");
     EXPECT_EQ(form().lblChances.caption(), "Chances remaining");
-    EXPECT_EQ(fake.doEventsCount, 1);
-    EXPECT_TRUE(fake.sleeps.empty());
+    // The red box painted, then the message; no pause.
+    EXPECT_EQ(fake.calls,
+              (std::vector<Call>{Call::Randomize, Call::Rnd, Call::DoEvents, Call::MessageBox}));
 }
 
 TEST_F(GameOver, TheMessageShowsStepsTakenSinceTheLastTick) {

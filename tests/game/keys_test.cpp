@@ -11,6 +11,7 @@ using game_testing::changedBetween;
 using game_testing::SeparateGame;
 using game_testing::State;
 using game_testing::stateOf;
+using testing_support::Call;
 using testing_support::GameFixture;
 
 constexpr int Down = ui::vbKeyDown;
@@ -111,8 +112,7 @@ TEST(KeyPress, MovesAndStepsAtAndAroundEveryLimit) {
         form.wall(18).setTop(4000);
         setBlock(form, c.block, c.value);
         const State before = stateOf(form);
-        const int draws = game.fake.rndCount;
-        const int reseeds = game.fake.randomizeCount;
+        game.fake.calls.clear();
         const bool step = c.key == Right || c.key == Left;
 
         ui::Integer code = c.key;
@@ -122,8 +122,9 @@ TEST(KeyPress, MovesAndStepsAtAndAroundEveryLimit) {
         EXPECT_EQ(form.myself.top(), c.top);
         EXPECT_EQ(form.score, c.points);
         EXPECT_EQ(form.boundary.zOrder().back() == &form.myself, c.goes);
-        EXPECT_EQ(game.fake.rndCount - draws, step && c.goes ? 1 : 0);
-        EXPECT_EQ(game.fake.randomizeCount - reseeds, step && c.goes ? 1 : 0);
+        // A step reseeds, then draws its one number; nothing else calls a service.
+        const std::vector<Call> stepCalls = {Call::Randomize, Call::Rnd};
+        EXPECT_EQ(game.fake.calls, step && c.goes ? stepCalls : std::vector<Call>{});
         EXPECT_EQ(code, c.key); // the handler leaves the key code alone
         const auto changed = changedBetween(before, stateOf(form));
         if (!c.goes) {
@@ -150,14 +151,24 @@ TEST_F(Keys, F1PausesTheTickShowsHelpAndThenBringsTheBoxToTheFront) {
     EXPECT_TRUE(boxInFront());
 }
 
-TEST(KeyPress, WithShiftCtrlOrAltActsAsTheKeyAlone) {
+// The properties that differ between two states, with their values afterwards.
+State changesBetween(const State& before, const State& after) {
+    State changes;
+    for (const std::string& name : changedBetween(before, after)) {
+        changes[name] = after.contains(name) ? after.at(name) : "(none)";
+    }
+    return changes;
+}
+
+TEST(KeyPress, EachKeyActsAloneAndWithShiftCtrlOrAltAlike) {
     // Each run starts a fresh game on fresh fake services, so equal runs draw equal numbers.
     const auto run = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         SeparateGame game;
-        // Low floors all round, so the steps go ahead.
+        // Low floors all round, so the steps go ahead, and a new floor of 3000.
         for (int i = 16; i <= 31; ++i) {
             game.form.wall(i).setTop(5000);
         }
+        game.fake.randoms.push_back(0.25F);
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(&game.form, &event);
         State state = stateOf(game.form);
@@ -165,14 +176,27 @@ TEST(KeyPress, WithShiftCtrlOrAltActsAsTheKeyAlone) {
         state["beeps"] = std::to_string(game.fake.beeps);
         return state;
     };
+    // A key the game does not know only brings the box to the front; against that, each key
+    // changes exactly these properties, to these values.
     const State untouched = run(Qt::Key_unknown, Qt::NoModifier);
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_F1}) {
-        const State alone = run(key, Qt::NoModifier);
-        EXPECT_NE(changedBetween(untouched, alone), std::set<std::string>{"zOrder"}) << key;
+    struct Case {
+        Qt::Key key;
+        State changes;
+    };
+    const Case cases[] = {
+        {Qt::Key_Down, {{"myself.top", "4205"}}},
+        {Qt::Key_Up, {{"myself.top", "3905"}}},
+        {Qt::Key_Right, {{"wall(29).top", "3000"}, {"wall(30).top", "3000"}, {"score", "40"}}},
+        {Qt::Key_Left, {{"wall(15).top", "3000"}, {"wall(16).top", "3000"}, {"score", "-80"}}},
+        {Qt::Key_F1, {{"Timer1.interval", "0"}, {"Timer1.active", "false"}, {"helpShown", "1"}}},
+    };
+    for (const Case& c : cases) {
+        const State alone = run(c.key, Qt::NoModifier);
+        EXPECT_EQ(changesBetween(untouched, alone), c.changes) << c.key;
         for (const Qt::KeyboardModifiers modifiers :
              {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
               Qt::ShiftModifier | Qt::ControlModifier, Qt::KeyboardModifiers(Qt::AltModifier)}) {
-            EXPECT_EQ(run(key, modifiers), alone) << key << " with " << modifiers.toInt();
+            EXPECT_EQ(run(c.key, modifiers), alone) << c.key << " with " << modifiers.toInt();
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -15,8 +16,8 @@ TEST_F(Playfield, CountersStartAsAGameBegins) {
     EXPECT_EQ(form().chances, 6);
     EXPECT_EQ(form().nextbonus, 10000);
     EXPECT_EQ(form().score, 0);
-    EXPECT_EQ(fake.rndCount, 30); // 15 ceilings, then 15 floors
-    EXPECT_EQ(fake.randomizeCount, 0);
+    // 15 ceilings, then 15 floors, from the generator's fixed start: never reseeded.
+    EXPECT_EQ(fake.calls, std::vector<testing_support::Call>(30, testing_support::Call::Rnd));
 }
 
 TEST_F(Playfield, EveryColumnHasACeilingAndAFloorBlockInPlace) {

@@ -9,6 +9,7 @@
 
 namespace {
 
+using testing_support::Call;
 using testing_support::GameFixture;
 
 constexpr std::int32_t longMax = std::numeric_limits<std::int32_t>::max();
@@ -94,9 +95,11 @@ TEST_F(Scoring, The251stStepOfANewGameEarnsTheFirstExtraChance) {
     EXPECT_EQ(form().score, 10000);
     EXPECT_EQ(award(), (Award{6, 10000, 1000, 0}));
 
+    fake.calls.clear();
     stepForward();
     EXPECT_EQ(form().score, 10040);
     EXPECT_EQ(award(), (Award{7, 20000, 900, 1}));
+    EXPECT_EQ(fake.calls, (std::vector<Call>{Call::Randomize, Call::Rnd, Call::Beep}));
 }
 
 TEST_F(Scoring, StepsBackLosePointsButNeverTheThreshold) {
@@ -109,6 +112,32 @@ TEST_F(Scoring, StepsBackLosePointsButNeverTheThreshold) {
     }
     EXPECT_EQ(form().score, 10030);
     EXPECT_EQ(award(), (Award{7, 20000, 900, 1}));
+}
+
+TEST_F(Scoring, AStepBackNeverAwardsAnExtraChanceWhateverTheScore) {
+    struct Case {
+        std::int32_t score;
+        std::int32_t nextbonus;
+    };
+    // Above the threshold before the step or after it too, far above it, at any threshold.
+    const Case cases[] = {{10001, 10000},
+                          {10081, 10000},
+                          {1000000, 10000},
+                          {30081, 30000},
+                          {longMax, longMax - 10000}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(c.score);
+        form().score = c.score;
+        form().nextbonus = c.nextbonus;
+        form().chances = 6;
+        form().Timer1.setInterval(1000);
+        fake.beeps = 0;
+        fake.calls.clear();
+        stepBack();
+        EXPECT_EQ(form().score, c.score - 80);
+        EXPECT_EQ(award(), (Award{6, c.nextbonus, 1000, 0}));
+        EXPECT_EQ(fake.calls, (std::vector<Call>{Call::Randomize, Call::Rnd}));
+    }
 }
 
 TEST_F(Scoring, EveryExtraChanceShortensTheTickByATenthDownTo4Milliseconds) {

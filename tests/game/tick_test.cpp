@@ -13,6 +13,7 @@ namespace {
 
 using game_testing::changedBetween;
 using game_testing::stateOf;
+using testing_support::Call;
 using testing_support::GameFixture;
 using testing_support::ProgramEnded;
 
@@ -41,8 +42,7 @@ protected:
 
 TEST_F(Tick, WithoutACrashOnlyTheCeilingHeightsAndTheCaptionsChange) {
     const auto before = stateOf(form());
-    const int randomizeBefore = fake.randomizeCount;
-    const int rndBefore = fake.rndCount;
+    fake.calls.clear();
 
     form().Timer1_Timer();
 
@@ -51,11 +51,9 @@ TEST_F(Tick, WithoutACrashOnlyTheCeilingHeightsAndTheCaptionsChange) {
     const auto changed = changedBetween(before, stateOf(form()));
     EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), changed.begin(), changed.end()))
         << ::testing::PrintToString(changed);
-    // One reseeding, one number drawn.
-    EXPECT_EQ(fake.randomizeCount, randomizeBefore + 1);
-    EXPECT_EQ(fake.rndCount, rndBefore + 1);
-    EXPECT_EQ(fake.doEventsCount, 0);
-    EXPECT_TRUE(fake.sleeps.empty());
+    // Reseeded right before the one number drawn: drawn first, the new ceiling would follow
+    // the same sequence in every run.
+    EXPECT_EQ(fake.calls, (std::vector<Call>{Call::Randomize, Call::Rnd}));
 }
 
 TEST_F(Tick, ScrollsTheCeilingOneColumnLeftWithANewDepthInColumn14) {
@@ -100,11 +98,13 @@ TEST_F(Tick, CrashesOnlyWhenTheCeilingComesDownPastTheBoxsTop) {
         form().myself.setFillColor(yellow);
         form().wall(1).setHeight(3000);
         ceilingAboveBoxAfterScroll(2000, c.boxTop);
-        const int doEventsBefore = fake.doEventsCount;
+        fake.calls.clear();
 
         form().Timer1_Timer();
 
-        EXPECT_EQ(fake.doEventsCount - doEventsBefore, c.crash ? 1 : 0);
+        const std::vector<Call> crash = {Call::Randomize, Call::Rnd, Call::DoEvents, Call::Sleep};
+        const std::vector<Call> noCrash = {Call::Randomize, Call::Rnd};
+        EXPECT_EQ(fake.calls, c.crash ? crash : noCrash);
         EXPECT_EQ(form().chances, c.crash ? 5 : 6);
         EXPECT_EQ(form().myself.top(), c.crash ? 4745 : c.boxTop);
     }

@@ -5,13 +5,38 @@
 
 namespace testing_support {
 
+void PrintTo(Call call, std::ostream* os) {
+    switch (call) {
+    case Call::Randomize:
+        *os << "Randomize";
+        return;
+    case Call::Rnd:
+        *os << "Rnd";
+        return;
+    case Call::Beep:
+        *os << "Beep";
+        return;
+    case Call::DoEvents:
+        *os << "DoEvents";
+        return;
+    case Call::Sleep:
+        *os << "Sleep";
+        return;
+    case Call::MessageBox:
+        *os << "MessageBox";
+        return;
+    }
+}
+
 void FakeServices::randomize() {
+    calls.push_back(Call::Randomize);
     ++randomizeCount;
     // Reproducible: reseeded from the count instead of the clock.
     generator_.reseed(static_cast<std::uint64_t>(randomizeCount));
 }
 
 float FakeServices::rnd() {
+    calls.push_back(Call::Rnd);
     ++rndCount;
     if (randoms.empty()) {
         return generator_.next();
@@ -21,7 +46,13 @@ float FakeServices::rnd() {
     return r;
 }
 
+void FakeServices::beep() {
+    calls.push_back(Call::Beep);
+    ++beeps;
+}
+
 void FakeServices::doEvents() {
+    calls.push_back(Call::DoEvents);
     ++doEventsCount;
     if (!duringDoEvents.empty()) {
         const auto action = std::move(duringDoEvents.front());
@@ -30,7 +61,13 @@ void FakeServices::doEvents() {
     }
 }
 
+void FakeServices::sleep(int milliseconds) {
+    calls.push_back(Call::Sleep);
+    sleeps.push_back(milliseconds);
+}
+
 void FakeServices::messageBox(const QString& text, ui::MessageStyle style, const QString& title) {
+    calls.push_back(Call::MessageBox);
     messages.push_back({text, style, title});
 }
 

@@ -7,9 +7,14 @@
 
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace testing_support {
+
+// The services a handler called, in the order it called them.
+enum class Call { Randomize, Rnd, Beep, DoEvents, Sleep, MessageBox };
+void PrintTo(Call call, std::ostream* os);
 
 // Thrown by FakeServices::end so a test can see that the program ended and that nothing after
 // it ran.
@@ -34,6 +39,9 @@ public:
     std::deque<std::function<void()>> duringDoEvents;
     bool endForReal = false;
 
+    // Every call in order: what the counts below cannot show, such as a reseeding that comes
+    // after the draw instead of before it.
+    std::vector<Call> calls;
     int randomizeCount = 0;
     int rndCount = 0;
     int beeps = 0;
@@ -43,9 +51,9 @@ public:
 
     void randomize() override;
     float rnd() override;
-    void beep() override { ++beeps; }
+    void beep() override;
     void doEvents() override;
-    void sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
+    void sleep(int milliseconds) override;
     void messageBox(const QString& text, ui::MessageStyle style, const QString& title) override;
     [[noreturn]] void end(int status) override;
 
