@@ -12,6 +12,7 @@
 
 namespace {
 
+using testing_support::Call;
 using testing_support::FakeServices;
 
 using testing_support::Leave;
@@ -51,7 +52,7 @@ public:
         const float boxTop = form().myself.top();
         const int score = form().score.value();
         const int chances = form().chances.value();
-        const int draws = fake.rndCount;
+        const std::size_t callsBefore = fake.calls.size();
         bool wasOpen = false;
         leaveHelpWindow(how, [&] {
             wasOpen = true;
@@ -68,7 +69,14 @@ public:
         EXPECT_EQ(form().myself.top(), boxTop);
         EXPECT_EQ(form().score, score);
         EXPECT_EQ(form().chances, chances);
-        EXPECT_EQ(fake.rndCount, draws); // the playfield was not built again
+        // The playfield was not built again: every number drawn since came right after a
+        // reseeding, as a tick draws it (at 4 ms a tick can run before the help window's modal
+        // loop has returned).
+        for (std::size_t i = callsBefore; i < fake.calls.size(); ++i) {
+            if (fake.calls[i] == Call::Rnd) {
+                EXPECT_EQ(fake.calls[i - 1], Call::Randomize) << "call " << i;
+            }
+        }
         EXPECT_EQ(form().boundary.zOrder().back(), &form().myself);
     }
 
