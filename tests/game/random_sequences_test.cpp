@@ -6,6 +6,7 @@
 #include "support/fake_services.h"
 #include "support/game_fixture.h"
 #include "support/help_window.h"
+#include "support/watchdog.h"
 #include "ui/keys.h"
 
 #include <gtest/gtest.h>
@@ -100,8 +101,10 @@ private:
     }
 
     void press(int key) {
+        std::optional<testing_support::Watchdog> watchdog;
         if (key == ui::vbKeyF1) {
             leaveHelpWindow(pick(2) == 0 ? Leave::CloseButton : Leave::CloseBox);
+            watchdog.emplace("the help window opened by F1 to close");
         }
         testing_support::press(*form_, key, pick(8));
     }

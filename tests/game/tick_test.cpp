@@ -1,5 +1,6 @@
 #include "game/game_state.h"
 #include "support/game_fixture.h"
+#include "support/timer_checks.h"
 #include "ui/keys.h"
 
 #include <QTest>
@@ -273,16 +274,14 @@ TEST_F(KeyDuringCrash, F1StopsTheTickAndTheCrashFinishesOnceTheHelpWindowCloses)
 
 TEST_F(Tick, RunsOnlyWhileTheIntervalIsNotZeroAndTimer2NeverRuns) {
     EXPECT_FALSE(form().Timer2.isActive());
+    // Stopped, not merely slow: no timer is armed, so no tick can come.
     form().Timer1.setInterval(0);
-    EXPECT_FALSE(form().Timer1.isActive());
-    const auto stopped = stateOf(form());
-
-    QTest::qWait(30);
-    EXPECT_EQ(stateOf(form()), stopped);
+    testing_support::expectRunsEvery(form().Timer1, 0);
 
     // Set again, the tick runs.
     const int randomizeBefore = fake.randomizeCount;
     form().Timer1.setInterval(1);
+    testing_support::expectRunsEvery(form().Timer1, 1);
     EXPECT_TRUE(QTest::qWaitFor([this] { return form().lblScore.caption() != "Score"; }));
     form().Timer1.setInterval(0);
     EXPECT_GT(fake.randomizeCount, randomizeBefore);

@@ -1,6 +1,8 @@
 #include "help/module1.h"
 #include "support/fake_services.h"
 #include "support/help_window.h"
+#include "support/timer_checks.h"
+#include "support/watchdog.h"
 
 #include <QApplication>
 #include <QTest>
@@ -33,6 +35,7 @@ class Program {
 public:
     game::Form1& start(Leave how) {
         leaveHelpWindow(how);
+        testing_support::Watchdog watchdog("the startup help window to close");
         module1.Main();
         return module1.Form1();
     }
@@ -63,7 +66,10 @@ public:
             EXPECT_EQ(form().myself.top(), boxTop);
             EXPECT_EQ(form().score, score);
         });
-        press(Qt::Key_F1);
+        {
+            testing_support::Watchdog watchdog("the help window opened by F1 to close");
+            press(Qt::Key_F1);
+        }
         EXPECT_TRUE(wasOpen);
         EXPECT_FALSE(helpWindowOpen());
         EXPECT_EQ(form().myself.top(), boxTop);
@@ -123,8 +129,7 @@ TEST(Resume, HowTheHelpWindowClosesDecidesTheSpeedOfTheTick) {
         for (const Leave how : c.pauses) {
             program.pause(how);
         }
-        EXPECT_EQ(form.Timer1.interval(), c.interval);
-        EXPECT_EQ(form.Timer1.isActive(), c.interval != 0);
+        testing_support::expectRunsEvery(form.Timer1, c.interval);
         EXPECT_EQ(program.module1.savedinterval, c.savedinterval);
         EXPECT_EQ(form.chances, 6 + c.extraChances);
         EXPECT_FALSE(form.Timer2.isActive());
@@ -136,11 +141,8 @@ class PauseResume : public ::testing::Test, protected Program {};
 TEST_F(PauseResume, AfterTheCloseBoxTheCeilingStandsStillWhileTheKeysWork) {
     start(Leave::CloseButton);
     pause(Leave::CloseBox);
-    const float ceiling = form().wall(1).height();
-    const int reseeds = fake.randomizeCount;
-    QTest::qWait(30);
-    EXPECT_EQ(form().wall(1).height(), ceiling);
-    EXPECT_EQ(fake.randomizeCount, reseeds);
+    // Stopped, not merely slow: no timer is armed, so the ceiling cannot move.
+    testing_support::expectRunsEvery(form().Timer1, 0);
 
     const float boxTop = form().myself.top();
     press(Qt::Key_Down);
@@ -170,9 +172,12 @@ TEST_F(PauseResume, F1DuringACrashHoldsTheCrashUntilTheHelpWindowCloses) {
         press(Qt::Key_F1);
     });
 
-    form().Timer1_Timer();
+    {
+        testing_support::Watchdog watchdog("the help window opened inside the crash to close");
+        form().Timer1_Timer();
+    }
 
-    EXPECT_EQ(form().Timer1.interval(), 900);
+    testing_support::expectRunsEvery(form().Timer1, 900);
     EXPECT_EQ(form().chances, 2);
     EXPECT_EQ(form().myself.top(), 4745);
     EXPECT_EQ(form().myself.fillColor(), 65535);

@@ -1,6 +1,8 @@
 #include "help/module1.h"
 #include "support/fake_services.h"
 #include "support/help_window.h"
+#include "support/timer_checks.h"
+#include "support/watchdog.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -25,14 +27,16 @@ TEST(Startup, EitherWayOfClosingTheHelpWindowOpensTheGameAt1000Milliseconds) {
         ui::ScopedServices scoped(fake);
         help::Module1 module1;
         leaveHelpWindow(c.how);
-        module1.Main();
+        {
+            testing_support::Watchdog watchdog("the startup help window to close");
+            module1.Main();
+        }
 
         EXPECT_TRUE(module1.form1Exists());
         game::Form1& form = module1.Form1();
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.windowTitle(), "Korravane");
-        EXPECT_EQ(form.Timer1.interval(), 1000);
-        EXPECT_TRUE(form.Timer1.isActive());
+        testing_support::expectRunsEvery(form.Timer1, 1000);
         EXPECT_FALSE(form.Timer2.isActive());
         EXPECT_EQ(module1.savedinterval, c.savedinterval);
         EXPECT_EQ(fake.rndCount, 30); // the playfield was built once
@@ -54,6 +58,7 @@ TEST(Startup, ClosingTheGameWindowByItsCloseBoxEndsTheProgramWithStatusZero) {
     FakeServices fake;
     ui::ScopedServices scoped(fake);
     help::Module1 module1;
+    testing_support::Watchdog watchdog("the program to end when its last window closes");
     leaveHelpWindow(Leave::CloseButton);
     module1.Main();
     game::Form1& form = module1.Form1();

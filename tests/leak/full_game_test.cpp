@@ -4,6 +4,7 @@
 #include "support/fake_services.h"
 #include "support/game_fixture.h"
 #include "support/help_window.h"
+#include "support/watchdog.h"
 #include "ui/keys.h"
 
 #include <QApplication>
@@ -22,7 +23,10 @@ TEST(FullGame, FromStartUpToGameOver) {
     ui::ScopedServices scoped(fake);
     auto module1 = std::make_unique<help::Module1>();
     testing_support::leaveHelpWindow(testing_support::Leave::CloseButton);
-    module1->Main();
+    {
+        testing_support::Watchdog watchdog("the startup help window to close");
+        module1->Main();
+    }
     game::Form1& form = module1->Form1();
 
     int ticks = 0;
@@ -32,6 +36,7 @@ TEST(FullGame, FromStartUpToGameOver) {
             press(form, ui::vbKeyUp);
             if (ticks == 3) {
                 testing_support::leaveHelpWindow(testing_support::Leave::CloseButton);
+                testing_support::Watchdog watchdog("the help window opened by F1 to close");
                 press(form, ui::vbKeyF1);
             }
             form.Timer1_Timer();

@@ -1,6 +1,9 @@
 #include "support/help_window.h"
 
+#include "support/watchdog.h"
+
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -8,14 +11,46 @@
 
 namespace testing_support {
 
+namespace {
+
+QWidget* visibleHelpWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == "Help") {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// Gives up on a help window that never became modal. One that is shown all the same is
+// closed, so that whoever waits for it to close does not wait for ever.
+void giveUp() {
+    if (QWidget* help = visibleHelpWindow()) {
+        ADD_FAILURE() << "the help window opened, but not modally";
+        help->close();
+    } else {
+        ADD_FAILURE() << "the help window did not open";
+    }
+}
+
+void leave(QWidget& help, Leave how) {
+    if (how == Leave::CloseButton) {
+        help.findChild<QPushButton*>()->click();
+    } else {
+        help.close();
+    }
+}
+
+} // namespace
+
 void leaveHelpWindow(Leave how, std::function<void()> whileOpen, int rounds) {
     QTimer::singleShot(0, [=] {
-        QWidget* help = QApplication::activeModalWidget();
+        QPointer<QWidget> help = QApplication::activeModalWidget();
         if (help == nullptr) {
             if (rounds > 0) {
                 leaveHelpWindow(how, whileOpen, rounds - 1);
             } else {
-                ADD_FAILURE() << "the help window did not open";
+                giveUp();
             }
             return;
         }
@@ -23,10 +58,13 @@ void leaveHelpWindow(Leave how, std::function<void()> whileOpen, int rounds) {
         if (whileOpen) {
             whileOpen();
         }
-        if (how == Leave::CloseButton) {
-            help->findChild<QPushButton*>()->click();
-        } else {
-            help->close();
+        if (help && help->isVisible()) {
+            leave(*help, how);
+        }
+        // A window that stays open would hold its modal loop for ever.
+        if (help && help->isVisible()) {
+            ADD_FAILURE() << "the help window stayed open";
+            closeModalWindows();
         }
     });
 }

@@ -1,4 +1,5 @@
 #include "support/fake_services.h"
+#include "support/watchdog.h"
 #include "ui/call_program.h"
 #include "ui/control_array.h"
 #include "ui/frame.h"
@@ -78,6 +79,7 @@ TEST(ErrorBoundaryDeathTest, AnErrorInATimerHandlerStopsAtTheBoundaryNotInTheEve
         ui::ScopedServices scoped(fake);
         ui::Timer timer(1);
         timer.onTimer([] { ui::Long::max() + 1; });
+        testing_support::Watchdog watchdog("the error to end the process");
         QCoreApplication::exec();
     };
     EXPECT_EXIT(tickThatOverflows(), testing::ExitedWithCode(1), "Run-time error 1: Overflow");

@@ -1,4 +1,6 @@
 #include "support/fake_services.h"
+#include "support/timer_checks.h"
+#include "support/watchdog.h"
 #include "ui/control_array.h"
 #include "ui/form.h"
 #include "ui/frame.h"
@@ -72,7 +74,10 @@ TEST(Form, CloseBoxUnloadsWithoutRunningAnyHandlerAndEndsAModalShowing) {
     RecordingForm form;
     form.load();
     QTimer::singleShot(0, &form, [&form] { form.close(); });
-    form.showModal(); // returns only once unloaded
+    {
+        testing_support::Watchdog watchdog("the modal showing to end at the close box");
+        form.showModal(); // returns only once unloaded
+    }
     EXPECT_FALSE(form.isLoaded());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.loads, 1);
@@ -93,15 +98,16 @@ TEST(Form, CountsLoadedWindows) {
 
 TEST(Timer, RunsAtANonZeroIntervalStopsAtZeroAndIsNeverArmedWithoutAHandler) {
     ui::Timer timer(1000);
+    timer.setInterval(500);
     EXPECT_FALSE(timer.isActive()); // no handler yet
     int ticks = 0;
     timer.onTimer([&ticks] { ++ticks; });
-    EXPECT_TRUE(timer.isActive());
-    timer.setInterval(0);
-    EXPECT_FALSE(timer.isActive());
-    EXPECT_EQ(timer.interval(), 0);
-    timer.setInterval(1);
-    EXPECT_TRUE(timer.isActive());
+    testing_support::expectRunsEvery(timer, 500);
+    for (const int interval : {1000, 900, 0, 4, 0, 1}) {
+        SCOPED_TRACE(interval);
+        timer.setInterval(interval);
+        testing_support::expectRunsEvery(timer, interval);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 5000);
 }
 
