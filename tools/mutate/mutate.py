@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Which faults would the test suite miss?
+
+Applies the mutants of tools/mutate/mutants.txt one at a time to a scratch copy of the tree,
+rebuilds it incrementally, runs the tests, puts the file back and prints which mutants
+survived and which test killed each of the others. It is a question asked by hand, not a gate:
+the exit status is 0 whatever survives, and non-zero only when the tool itself cannot work
+(a malformed list, a tree that does not build, a suite that fails without any mutant).
+
+    python3 tools/mutate/mutate.py                   # every mutant, the unit tests
+    python3 tools/mutate/mutate.py 'tick.*' keys.down-unmapped   # mutants by name (globs)
+    python3 tools/mutate/mutate.py --check           # only check that every pattern still fits
+    python3 tools/mutate/mutate.py --e2e             # the end-to-end tests too
+    python3 tools/mutate/mutate.py --tests 'keys|scoring' --exclude random_sequences
+    python3 tools/mutate/mutate.py --all-tests       # every test on every mutant, not the first kill
+
+The scratch copy lives in build/mutate/ (src/ and build/): the tracked and untracked-but-not-
+ignored files of the working tree are copied there, only those whose content differs, so the
+build configured there once (no debug info, ccache, lld) stays incremental. The tests run one
+at a time, the quickest first, and a mutant is killed by the first one that fails; a test that
+runs past its timeout (several times its time on the unmutated tree) kills it by timeout.
+The format check is never run (it checks layout, not behaviour); the end-to-end tests only with
+--e2e.
+"""
+
+import argparse
+import fnmatch
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+NEVER_RUN = r"^format_test$"  # CMake regular expressions: no (?:...)
+E2E = r"e2e"
+
+
+class ToolError(Exception):
+    pass
+
+
+@dataclass
+class Mutant:
+    name: str
+    line: int
+    file: str = ""
+    pattern: list = field(default_factory=list)
+    replacement: list = field(default_factory=list)
+    equivalent: str = ""
+
+    def find(self):
+        return "\n".join(self.pattern)
+
+    def replace(self):
+        return "\n".join(self.replacement)
+
+
+def parse_mutants(path):
+    """The list: `mutant NAME`, then `file PATH`, `- TEXT` lines (the pattern, one line each,
+    joined by newlines), `+ TEXT` lines (the replacement, none to delete) and optionally
+    `equivalent WHY`. One space after `-`/`+` is dropped; the rest is matched exactly."""
+    mutants, current = [], None
+    for number, raw in enumerate(path.read_text().splitlines(), 1):
+        line = raw.rstrip("\n")
+        if not line.strip() or line.lstrip().startswith("#"):
+            continue
+        word, _, rest = line.partition(" ")
+        if word == "mutant":
+            current = Mutant(rest.strip(), number)
+            mutants.append(current)
+        elif current is None:
+            raise ToolError(f"{path}:{number}: expected `mutant NAME` first")
+        elif word == "file":
+            current.file = rest.strip()
+        elif word == "equivalent":
+            current.equivalent = rest.strip()
+        elif line[0] in "-+" and (len(line) == 1 or line[1] == " "):
+            (current.pattern if line[0] == "-" else current.replacement).append(line[2:])
+        else:
+            raise ToolError(f"{path}:{number}: cannot read {line!r}")
+    names = set()
+    for m in mutants:
+        if not m.file or not m.pattern:
+            raise ToolError(f"{path}:{m.line}: mutant {m.name} needs a file and a pattern")
+        if m.name in names:
+            raise ToolError(f"{path}:{m.line}: mutant {m.name} is listed twice")
+        names.add(m.name)
+    return mutants
+
+
+def run(command, cwd=None, timeout=None):
+    """(exit status or None on timeout, combined output)."""
+    try:
+        done = subprocess.run(command, cwd=cwd, timeout=timeout, text=True,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return done.returncode, done.stdout
+    except subprocess.TimeoutExpired as expired:
+        out = expired.stdout or ""
+        return None, out if isinstance(out, str) else out.decode(errors="replace")
+
+
+class Scratch:
+    def __init__(self, directory):
+        self.src = directory / "src"
+        self.build = directory / "build"
+
+    def sync(self):
+        """Copies the working tree's files whose content differs; removes files it no longer has."""
+        code, out = run(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                        cwd=ROOT)
+        if code != 0:
+            raise ToolError("git ls-files failed:\n" + out)
+        wanted = {p for p in out.split("\0") if p and (ROOT / p).is_file()}
+        for rel in wanted:
+            source, target = ROOT / rel, self.src / rel
+            data = source.read_bytes()
+            if not target.is_file() or target.read_bytes() != data:
+                target.parent.mkdir(parents=True, exist_ok=True)
+                target.write_bytes(data)
+                shutil.copymode(source, target)
+        for path in self.src.rglob("*"):
+            if path.is_file() and str(path.relative_to(self.src)) not in wanted:
+                path.unlink()
+
+    def configure(self):
+        if (self.build / "build.ninja").is_file():
+            return
+        code, out = run(["cmake", "-S", str(self.src), "-B", str(self.build), "-G", "Ninja",
+                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+                         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG",
+                         "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld",
+                         "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache",
+                         "-DKORRAVANE_BENCHMARKS=OFF"])
+        if code != 0:
+            raise ToolError("configuring the scratch build failed:\n" + out)
+
+    def compile(self, timeout=None):
+        return run(["cmake", "--build", str(self.build)], timeout=timeout)
+
+    def tests(self, include, exclude):
+        command = ["ctest", "--test-dir", str(self.build), "-N", "-E", exclude]
+        if include:
+            command += ["-R", include]
+        code, out = run(command)
+        if code != 0:
+            raise ToolError("listing the tests failed:\n" + out)
+        return re.findall(r"Test\s+#\d+: (\S+)", out)
+
+    def run_test(self, name, timeout):
+        """(passed, timed out, seconds)."""
+        start = time.monotonic()
+        code, out = run(["ctest", "--test-dir", str(self.build), "-R", f"^{re.escape(name)}$",
+                         "--timeout", str(timeout)], timeout=timeout + 30)
+        seconds = time.monotonic() - start
+        timed_out = code is None or "***Timeout" in out
+        return code == 0, timed_out, seconds
+
+
+def mutate(scratch, mutant, tests, budget, all_tests):
+    """What became of one mutant: ('stale', why) / ('no build', log) / ('killed', [tests]) /
+    ('survived', None)."""
+    path = scratch.src / mutant.file
+    if not path.is_file():
+        return "stale", f"no file {mutant.file}"
+    original = path.read_text()
+    count = original.count(mutant.find())
+    if count != 1:
+        return "stale", f"the pattern occurs {count} times in {mutant.file}"
+    try:
+        path.write_text(original.replace(mutant.find(), mutant.replace()))
+        code, out = scratch.compile(timeout=900)
+        if code != 0:
+            return "no build", out[-2000:]
+        killers = []
+        for test in tests:
+            passed, timed_out, _ = scratch.run_test(test, budget[test])
+            if not passed:
+                killers.append(f"{test} (timeout)" if timed_out else test)
+                if not all_tests:
+                    break
+        return ("killed", killers) if killers else ("survived", None)
+    finally:
+        # A fresh modification time: the next build compiles the file again (ccache has it).
+        path.write_text(original)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("names", nargs="*", help="mutants to run, by name or glob (default all)")
+    parser.add_argument("--list", type=Path, default=ROOT / "tools/mutate/mutants.txt")
+    parser.add_argument("--tests", default="", help="run only the tests matching this regex")
+    parser.add_argument("--exclude", default="", help="skip the tests matching this regex")
+    parser.add_argument("--e2e", action="store_true", help="run the end-to-end tests too")
+    parser.add_argument("--all-tests", action="store_true",
+                        help="run every test on every mutant instead of stopping at the first kill")
+    parser.add_argument("--check", action="store_true",
+                        help="only check that every pattern matches exactly once")
+    parser.add_argument("--scratch", type=Path, default=ROOT / "build/mutate")
+    args = parser.parse_args()
+
+    mutants = parse_mutants(args.list)
+    if args.names:
+        mutants = [m for m in mutants if any(fnmatch.fnmatchcase(m.name, n) for n in args.names)]
+        if not mutants:
+            raise ToolError("no mutant has that name")
+
+    if args.check:
+        stale = 0
+        for m in mutants:
+            path = ROOT / m.file
+            count = path.read_text().count(m.find()) if path.is_file() else 0
+            if count != 1:
+                stale += 1
+                print(f"stale      {m.name}: the pattern occurs {count} times in {m.file}")
+        print(f"{len(mutants) - stale} of {len(mutants)} mutants fit the tree")
+        return
+
+    scratch = Scratch(args.scratch)
+    scratch.src.mkdir(parents=True, exist_ok=True)
+    scratch.sync()
+    scratch.configure()
+    started = time.monotonic()
+    code, out = scratch.compile()
+    if code != 0:
+        raise ToolError("the unmutated tree does not build:\n" + out[-4000:])
+    excludes = [NEVER_RUN] + ([] if args.e2e else [E2E]) + ([args.exclude] if args.exclude else [])
+    tests = scratch.tests(args.tests, "|".join(f"({e})" for e in excludes))
+    if not tests:
+        raise ToolError("no test selected")
+
+    # The unmutated tree: every test must pass; its times order the tests and set the timeouts.
+    seconds = {}
+    for test in tests:
+        passed, _, seconds[test] = scratch.run_test(test, 1500)
+        if not passed:
+            raise ToolError(f"{test} fails on the unmutated tree")
+    tests.sort(key=seconds.get)
+    budget = {t: int(max(30, 4 * seconds[t] + 10)) for t in tests}
+    print(f"{len(mutants)} mutants; tests, quickest first: {', '.join(tests)}")
+    print(f"unmutated tree built and tested in {time.monotonic() - started:.0f} s", flush=True)
+
+    results = []
+    for index, m in enumerate(mutants, 1):
+        began = time.monotonic()
+        outcome, detail = mutate(scratch, m, tests, budget, args.all_tests)
+        took = time.monotonic() - began
+        results.append((m, outcome, detail))
+        if outcome == "killed":
+            said = "killed by " + ", ".join(detail)
+        elif outcome == "survived":
+            said = "SURVIVED" + (" (equivalent)" if m.equivalent else "")
+        else:
+            said = f"{outcome}: {detail.strip().splitlines()[-1] if detail.strip() else ''}"
+        print(f"[{index}/{len(mutants)}] {m.name}: {said} ({took:.0f} s)", flush=True)
+
+    report(results, time.monotonic() - started)
+
+
+def report(results, seconds):
+    def named(outcome, equivalent=None):
+        return [(m, d) for m, o, d in results
+                if o == outcome and (equivalent is None or bool(m.equivalent) == equivalent)]
+
+    print(f"\n{len(results)} mutants in {seconds / 60:.1f} min")
+    sections = [
+        ("Survived: faults the suite misses", named("survived", False), lambda m, d: ""),
+        ("Survived, explained as equivalent", named("survived", True), lambda m, d: m.equivalent),
+        ("Killed although explained as equivalent (the note is wrong)", named("killed", True),
+         lambda m, d: ", ".join(d)),
+        ("Stale: the pattern no longer fits", named("stale"), lambda m, d: d),
+        ("Does not build: fix the mutant", named("no build"), lambda m, d: ""),
+    ]
+    for title, rows, describe in sections:
+        if rows:
+            print(f"\n{title} ({len(rows)}):")
+            for m, d in rows:
+                print(f"  {m.name} ({m.file})" + (f": {describe(m, d)}" if describe(m, d) else ""))
+
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except ToolError as error:
+        print(f"mutate: {error}", file=sys.stderr)
+        sys.exit(2)
+    except KeyboardInterrupt:
+        sys.exit(130)
