@@ -7,7 +7,8 @@ int main(int argc, char* argv[]) {
     if (!ui::displayAvailable()) {
         return ui::reportNoDisplay();
     }
-    QApplication app(argc, argv);
+    ui::CommandLine commandLine(argc, argv);
+    QApplication app(commandLine.count(), commandLine.values());
     ui::prepareApplication();
     help::Module1 module1;
     module1.Main();

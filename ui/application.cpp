@@ -15,6 +15,11 @@ bool isSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+std::string_view variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 } // namespace
 
 bool displayAvailable() {
@@ -27,10 +32,32 @@ bool displayAvailable() {
 }
 
 int reportNoDisplay() {
-    std::fputs("korravane: no display to open the game window on (DISPLAY is not set); "
+    std::fputs("korravane: no display to open the game window on (neither DISPLAY nor "
+               "WAYLAND_DISPLAY is set); "
                "to try it without a desktop, run: xvfb-run -a korravane\n",
                stderr);
     return 1;
+}
+
+std::string_view platformFor(std::string_view named, bool x11Display, bool waylandDisplay) {
+    if (!named.empty()) {
+        return {};
+    }
+    if (x11Display) {
+        return waylandDisplay ? "xcb;wayland" : "xcb";
+    }
+    return waylandDisplay ? "wayland" : "";
+}
+
+CommandLine::CommandLine(int argc, char** argv)
+    : platform_(
+          platformFor(variable("QT_QPA_PLATFORM"), isSet("DISPLAY"), isSet("WAYLAND_DISPLAY"))) {
+    values_.assign(argv, argv + argc);
+    if (!platform_.empty() && !values_.empty()) {
+        values_.insert(values_.begin() + 1, {platformOption_.data(), platform_.data()});
+    }
+    count_ = static_cast<int>(values_.size());
+    values_.push_back(nullptr); // the toolkit expects the list to end as main's does
 }
 
 void prepareApplication() {

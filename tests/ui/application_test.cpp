@@ -1,0 +1,86 @@
+#include "ui/application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(PlatformFor, PrefersX11WhereAServerIsNamedAndLeavesThePlayersChoiceAlone) {
+    struct Case {
+        const char* named;
+        bool x11;
+        bool wayland;
+        const char* platform;
+    };
+    const Case cases[] = {
+        {"", true, true, "xcb;wayland"}, // a Wayland session that serves X11 too
+        {"", true, false, "xcb"},
+        {"", false, true, "wayland"}, // Wayland alone
+        {"", false, false, ""},
+        {"wayland", true, true, ""}, // the player's QT_QPA_PLATFORM wins
+        {"xcb", false, true, ""},
+        {"offscreen", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::platformFor(c.named, c.x11, c.wayland), c.platform)
+            << "QT_QPA_PLATFORM='" << c.named << "' X11 " << c.x11 << " Wayland " << c.wayland;
+    }
+}
+
+std::vector<std::string> arguments(ui::CommandLine& line) {
+    EXPECT_EQ(line.values()[line.count()], nullptr);
+    return {line.values(), line.values() + line.count()};
+}
+
+// Sets the display variables for one test and puts the old values back afterwards.
+class Environment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+    }
+    void TearDown() override {
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            if (saved_[i]) {
+                ::setenv(names[i], saved_[i]->c_str(), 1);
+            } else {
+                ::unsetenv(names[i]);
+            }
+        }
+    }
+
+    static constexpr const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+
+private:
+    std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(Environment, CommandLinePutsTheChosenPlatformBeforeThePlayersArguments) {
+    ::setenv("DISPLAY", ":0", 1);
+    ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    char program[] = "korravane";
+    char option[] = "-platform";
+    char players[] = "wayland";
+    char* argv[] = {program, option, players, nullptr};
+    ui::CommandLine line(3, argv);
+    EXPECT_EQ(arguments(line), (std::vector<std::string>{"korravane", "-platform", "xcb;wayland",
+                                                         "-platform", "wayland"}));
+}
+
+TEST_F(Environment, CommandLineIsUnchangedWhenThePlayerNamedAPlatform) {
+    ::setenv("DISPLAY", ":0", 1);
+    ::setenv("QT_QPA_PLATFORM", "wayland", 1);
+    char program[] = "korravane";
+    char* argv[] = {program, nullptr};
+    ui::CommandLine line(1, argv);
+    EXPECT_EQ(arguments(line), std::vector<std::string>{"korravane"});
+}
+
+} // namespace
