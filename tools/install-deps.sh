@@ -22,6 +22,9 @@ test_packages=(
     # end-to-end tests: a real X server, a window manager, key presses, the window manager's
     # close, screenshots, and OCR to read the labels and the message box
     python3 xvfb xauth openbox xdotool x11-utils wmctrl imagemagick tesseract-ocr tesseract-ocr-eng
+    # the end-to-end test on Wayland: a compositor with a headless output, its key presses and
+    # screenshots, and the toolkit's Wayland platform
+    sway wtype grim qt6-wayland
     # fonts for the help-picture tool and the toolkit's dialogs
     fonts-noto-core fonts-dejavu-core
     # the launcher icon, checks of the desktop entry and metainfo, the Debian package

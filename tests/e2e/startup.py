@@ -36,14 +36,16 @@ def check_client_size(run, window, size, what):
     ok("%s: %s has a client area of %d x %d px" % (run.name, what, size[0], size[1]))
 
 
-def await_help(run, picture, game_shown, timeout=START_TIMEOUT):
-    """Waits for the help window, checks what it shows and returns it."""
+def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred=True):
+    """Waits for the help window, checks what it shows and returns it. Where the program cannot
+    place its windows (on Wayland), centred=False leaves the place to the compositor."""
     window = run.await_window("Help", timeout)
     title = run.session.title(window.id)
     if title != "Help":
         raise Failure("%s: the help window is titled %r" % (run.name, title))
     check_client_size(run, window, layout.HELP_CLIENT_SIZE, "the help window")
-    check_centred(run, window, "the help window")
+    if centred:
+        check_centred(run, window, "the help window")
 
     def painted():
         client = run.screenshot().crop(window.client)
@@ -105,7 +107,7 @@ def look(run, window):
     return GameView(window, shot, time.monotonic())
 
 
-def await_game(run, timeout=START_TIMEOUT):
+def await_game(run, timeout=START_TIMEOUT, centred=True):
     """Waits for the game window to show its opening playfield; returns the first view of it."""
     window = run.await_window("Korravane", timeout)
 
@@ -120,7 +122,8 @@ def await_game(run, timeout=START_TIMEOUT):
     if title != "Korravane":
         raise Failure("%s: the game window is titled %r" % (run.name, title))
     check_client_size(run, window, layout.GAME_CLIENT_SIZE, "the game window")
-    check_centred(run, window, "the game window")
+    if centred:
+        check_centred(run, window, "the game window")
     return view
 
 

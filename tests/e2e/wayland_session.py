@@ -1,0 +1,273 @@
+"""A private Wayland session for the end-to-end test: sway on a headless output, and the
+player's tools pointed at it (window look-ups and focus through swaymsg, keys through wtype,
+screenshots through grim, the compositor's close).
+
+Sway refuses to run as root. Run as root (as CI does), the session runs sway, its tools and the
+program as an unprivileged account of its own, which it creates the first time; the program is
+copied to the session's folder so that the account can run it wherever the build lies."""
+
+import json
+import os
+import pwd
+import shutil
+import subprocess
+import tempfile
+
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Failure, Window, _die_with_parent, poll
+from xsession import _start_time, stop_process
+from pixels import Image
+
+TOOLS = ["sway", "swaymsg", "wtype", "grim"]
+ACCOUNT = "korravane-e2e"
+# The caller's desktop and scaling must not leak in; the session sets its own.
+DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+           "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+           "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI",
+           "QT_STYLE_OVERRIDE"]
+CONFIG = """\
+xwayland disable
+output HEADLESS-1 resolution {width}x{height} position 0 0
+""".format(width=SCREEN_WIDTH, height=SCREEN_HEIGHT)
+
+
+class Account:
+    """Who runs the session's programs: the caller, or the session's own account when the
+    caller is root."""
+
+    def __init__(self):
+        self.switch = os.geteuid() == 0
+        entry = _own_account() if self.switch else pwd.getpwuid(os.geteuid())
+        self.uid, self.gid = entry.pw_uid, entry.pw_gid
+
+    def options(self):
+        """What subprocess needs to start a program as this account."""
+        if not self.switch:
+            return {}
+        return {"user": self.uid, "group": self.gid, "extra_groups": []}
+
+    def own(self, path):
+        if self.switch:
+            os.chown(path, self.uid, self.gid)
+
+
+def _own_account():
+    try:
+        return pwd.getpwnam(ACCOUNT)
+    except KeyError:
+        pass
+    result = subprocess.run(
+        ["useradd", "--system", "--user-group", "--no-create-home", "--home-dir", "/nonexistent",
+         "--shell", "/usr/sbin/nologin", ACCOUNT],
+        stdin=subprocess.DEVNULL, capture_output=True, timeout=30,
+    )
+    try:  # a test running beside this one may have made it meanwhile
+        return pwd.getpwnam(ACCOUNT)
+    except KeyError:
+        raise Failure("could not create the account %s: %s"
+                      % (ACCOUNT, result.stderr.decode(errors="replace")))
+
+
+class WaylandSession:
+    """Sway on one headless output of the X session's screen size, with no X server of its own
+    and one virtual keyboard for the whole session."""
+
+    def __init__(self, logs):
+        self.logs = logs
+        self.account = Account()
+        self.sway = None
+        self.keyboard = None
+        # /tmp rather than the caller's TMPDIR, which may lie where the account cannot go.
+        self.folder = tempfile.mkdtemp(prefix="korravane-wayland-",
+                                       dir="/tmp" if self.account.switch else None)
+        try:
+            os.chmod(self.folder, 0o755)
+            self.runtime = self._private_folder("runtime")
+            self.home = self._private_folder("home")
+            self.env = self._base_env()
+            self._start_sway()
+            self._hold_keyboard()
+        except BaseException:
+            self.close()
+            raise
+
+    def _private_folder(self, name):
+        path = os.path.join(self.folder, name)
+        os.mkdir(path, 0o700)
+        self.account.own(path)
+        return path
+
+    def _base_env(self):
+        env = {k: v for k, v in os.environ.items() if k not in DROPPED and not k.startswith("XDG_")}
+        env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
+        return env
+
+    def _start_sway(self):
+        config = os.path.join(self.folder, "sway.config")
+        with open(config, "w") as out:
+            out.write(CONFIG)
+        # No input devices but the virtual ones; no GPU: the software renderer.
+        env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
+                   WLR_RENDERER="pixman")
+        self.sway = self.start(["sway", "--config", config], env=env,
+                               log_path=os.path.join(self.logs, "sway.log"))
+
+        def sockets():
+            if self.sway.poll() is not None:
+                raise Failure("sway exited with status %d (see %s)"
+                              % (self.sway.returncode, os.path.join(self.logs, "sway.log")))
+            names = os.listdir(self.runtime)
+            display = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
+            ipc = [n for n in names if n.startswith("sway-ipc.")]
+            return (display[0], ipc[0]) if display and ipc else None
+
+        self.display, ipc = poll("sway's sockets", 30, sockets)
+        # What a program started in a Wayland session finds.
+        self.env.update(WAYLAND_DISPLAY=self.display, XDG_SESSION_TYPE="wayland",
+                        SWAYSOCK=os.path.join(self.runtime, ipc))
+        poll("sway to answer", 30, lambda: self._tree(check=False))
+
+    def _hold_keyboard(self):
+        """Keeps a virtual keyboard in the seat for the whole session. Without one the seat has
+        no keyboard, so a client binds its keyboard only when a wtype appears, which types its
+        keys and goes before the client has bound it: the keys reach no one."""
+        self.keyboard = self.start(["wtype", "-s", str(24 * 3600 * 1000)],
+                                   log_path=os.path.join(self.logs, "keyboard.log"))
+
+        def seated():
+            if self.keyboard.poll() is not None:
+                raise Failure("the virtual keyboard ended with status %d" % self.keyboard.returncode)
+            inputs = json.loads(self.tool(["swaymsg", "--raw", "-t", "get_inputs"]))
+            return True if any(i.get("type") == "keyboard" for i in inputs) else None
+
+        poll("a keyboard in sway's seat", 30, seated)
+
+    def close(self):
+        stop_process(self.keyboard)
+        stop_process(self.sway)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start(self, command, env=None, log_path=None):
+        """Starts a program of the session as its account; it ends with this script."""
+        with open(log_path or os.devnull, "wb") as log:
+            return subprocess.Popen(
+                command, env=self.env if env is None else env, cwd=self.folder,
+                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                preexec_fn=_die_with_parent, **self.account.options(),
+            )
+
+    def install(self, binary):
+        """A copy of the program that the session's account may run."""
+        copy = os.path.join(self.folder, os.path.basename(binary))
+        shutil.copy(binary, copy)
+        os.chmod(copy, 0o755)
+        return copy
+
+    def tool(self, command, check=True, timeout=30):
+        result = subprocess.run(
+            command, env=self.env, cwd=self.folder,
+            stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout,
+            **self.account.options(),
+        )
+        if check and result.returncode != 0:
+            raise Failure("%s failed: %s"
+                          % (" ".join(command), result.stderr.decode(errors="replace")))
+        return result.stdout
+
+    def _tree(self, check=True):
+        out = self.tool(["swaymsg", "--raw", "-t", "get_tree"], check=check)
+        return json.loads(out) if out else None
+
+    def _views(self):
+        """Every window of the session's clients, tiled or floating."""
+        found = []
+
+        def walk(node):
+            if node.get("pid") is not None:
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+
+        walk(self._tree())
+        return found
+
+    def _view(self, cid):
+        return next((v for v in self._views() if v["id"] == cid), None)
+
+    def screenshot(self):
+        return Image.from_ppm(self.tool(["grim", "-t", "ppm", "-"]))
+
+    def visible_windows(self, title):
+        """The ids of the shown windows whose title is exactly title."""
+        return [v["id"] for v in self._views() if v.get("name") == title and v.get("visible")]
+
+    def window(self, cid):
+        """The window's client rectangle and the compositor's frame round it (border and title
+        bar), or None while the window is not shown or its frame not yet settled. The program's
+        windows have a fixed size, so sway floats them; their title bar lies above the rest."""
+        view = self._view(cid)
+        if view is None or not view.get("visible") or view["type"] != "floating_con":
+            return None
+        outer, inner, title = view["rect"], view["window_rect"], view["deco_rect"]
+        left = inner["x"]
+        right = outer["width"] - inner["x"] - inner["width"]
+        bottom = outer["height"] - inner["y"] - inner["height"]
+        # Sway first maps the window with sizes worked out for a frame that it has not drawn
+        # yet; the frame is settled once the borders agree with its kind and width.
+        border = 0 if view["border"] == "none" else view["current_border_width"]
+        if (left, right, bottom) != (border,) * 3 or (
+            view["border"] == "normal" and title["height"] == 0
+        ):
+            return None
+        top = inner["y"] + title["height"]
+        return Window(cid, outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"],
+                      inner["height"], (left, right, top, bottom))
+
+    def title(self, cid):
+        view = self._view(cid)
+        return view.get("name") if view else None
+
+    def focused(self, cid):
+        view = self._view(cid)
+        return bool(view and view.get("focused"))
+
+    def activate(self, cid):
+        self.tool(["swaymsg", "[con_id=%d] focus" % cid])
+        poll("window %d to take the focus" % cid, 20,
+             lambda: True if self.focused(cid) else None)
+
+    def keys(self, *names):
+        self.tool(_typing(names, 20))
+
+    def keys_async(self, *names, delay=10):
+        """Starts typing without waiting; the caller reaps the returned process."""
+        return self.start(_typing(names, delay))
+
+    def close_by_window_manager(self, cid):
+        """What a title-bar close box does: the compositor asks the window to close."""
+        self.tool(["swaymsg", "[con_id=%d] kill" % cid])
+
+    def processes_on_display(self):
+        """The ids of processes of this session, other than sway and its keyboard."""
+        mine = {os.getpid(), self.sway.pid, self.keyboard.pid}
+        since = _start_time(self.sway.pid)
+        marker = ("XDG_RUNTIME_DIR=%s" % self.runtime).encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) in mine:
+                continue
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    named = marker in f.read().split(b"\0")
+                if named and _start_time(int(entry)) >= since:
+                    found.append(int(entry))
+            except OSError:
+                continue  # gone meanwhile
+        return found
+
+
+def _typing(names, delay):
+    """A wtype command that presses and releases each key in turn, delay ms apart."""
+    command = ["wtype"]
+    for i, name in enumerate(names):
+        command += (["-s", str(delay)] if i else []) + ["-k", name]
+    return command

@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Plays the real game natively on Wayland, and checks which display it picks where both a
+Wayland and an X11 display are named.
+
+usage: wayland_test.py --binary PATH --help-picture PATH --artifacts DIR
+
+Under sway on a headless output, keys typed by wtype and screenshots taken by grim:
+  1. Wayland alone: the help window shows its picture and Close; Space presses Close; the game
+     window opens with the box at its opening place, the first tick rewrites the labels, Down
+     and Up move the box, F1 pauses the game behind the help window, Space resumes it, and the
+     compositor's close ends the program.
+  2. Wayland and an X server (Xvfb with openbox) named together, as in a desktop's Wayland
+     session that serves X11 too: the help window opens on the X server, centred, and none
+     under sway.
+  3. The same with QT_QPA_PLATFORM=wayland: the player's choice wins.
+Every wait polls for what it needs, with a time limit. The screenshots that the checks looked
+at are kept when a check fails, and their folder is printed.
+
+Environment: KORRAVANE_E2E_FIRST_DISPLAY, the first X display number tried (default 70; taken
+ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
+
+from pixels import Image
+from play import check_down_and_up, uncovered
+from program import START_TIMEOUT, STEP_TIMEOUT, Recorder, Run, ok
+from startup import await_game, await_help, check_centred, check_first_tick, look
+from wayland_session import TOOLS, WaylandSession
+from xsession import Failure, XSession, check_tools, poll
+
+
+class SessionRun(Run):
+    """A run of the program started in the Wayland session, with the given environment, whose
+    windows are looked for on `screen` (the Wayland session itself, or an X session)."""
+
+    def __init__(self, wayland, screen, binary, recorder, name, env):
+        self.session = screen
+        self.recorder = recorder
+        self.name = name
+        self.process = wayland.start([binary], env=env, log_path=recorder.path(name + ".log"))
+
+
+def pause_and_resume(run, window, picture):
+    """F1 shows the help window and the playfield stands still; Space on Close resumes it."""
+    run.session.activate(window.id)
+    run.session.keys("F1")
+    help_window = await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT, centred=False)
+    previous = [None]
+
+    def still():
+        current = uncovered(look(run, window), help_window.frame)
+        same = current == previous[0]
+        previous[0] = current
+        return current if same else None
+
+    paused = poll("the paused playfield to stand still", STEP_TIMEOUT, still, interval=0.3)
+    run.save("paused", paused)
+    ok("%s: F1 shows the help window and the playfield stands still" % run.name)
+    run.session.activate(help_window.id)
+    run.session.keys("space")
+    poll("the help window to close", STEP_TIMEOUT,
+         lambda: True if not run.one_window("Help") else None)
+
+    def moving():
+        now = uncovered(look(run, window), help_window.frame)
+        return now if now != paused else None
+
+    run.save("resumed", poll("the ceiling to move again", STEP_TIMEOUT, moving, interval=0.2))
+    ok("%s: Space on Close resumes the game: the ceiling moves again" % run.name)
+
+
+def play_natively(wayland, binary, picture, recorder):
+    with SessionRun(wayland, wayland, binary, recorder, "native", wayland.env) as run:
+        help_window = await_help(run, picture, game_shown=False, centred=False)
+        wayland.activate(help_window.id)
+        wayland.keys("space")
+        view = await_game(run, centred=False)
+        run.save("opening", view.frame)
+        if wayland.visible_windows("Help"):
+            raise Failure("%s: the help window is still shown after Close" % run.name)
+        ok("%s: Space on Close opens the game window at its opening" % run.name)
+        check_first_tick(run, view)
+        check_down_and_up(run, view.window)
+        pause_and_resume(run, view.window, picture)
+        wayland.close_by_window_manager(view.window.id)
+        run.await_exit()
+
+
+def check_display_chosen(wayland, x11, binary, recorder, name, extra, on_x11):
+    """Starts the program with both displays named (and extra variables), and checks where its
+    help window opens."""
+    env = dict(wayland.env, DISPLAY=x11.display, **extra)
+    named = " ".join("%s=%s" % kv for kv in sorted(env_shown(env).items()))
+    where, elsewhere = ("the X server", "sway") if on_x11 else ("sway", "the X server")
+    shown_on, other = (x11, wayland) if on_x11 else (wayland, x11)
+    with SessionRun(wayland, shown_on, binary, recorder, name, env) as run:
+
+        def opened():
+            if other.visible_windows("Help"):
+                raise Failure("%s: with %s the help window opened on %s, not on %s"
+                              % (run.name, named, elsewhere, where))
+            return run.one_window("Help")
+
+        poll("a window titled 'Help'", START_TIMEOUT, opened)
+        window = poll("the help window to be framed", STEP_TIMEOUT,
+                      lambda: shown_on.window(opened()))
+        ok("%s: with %s the help window opens on %s alone" % (run.name, named, where))
+        if on_x11:
+            check_centred(run, window, "the help window")
+
+
+def env_shown(env):
+    names = ["DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"]
+    return {name: env[name] for name in names if name in env}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--help-picture", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+
+    stamp = time.strftime("%Y%m%d-%H%M%S")
+    recorder = Recorder(os.path.join(args.artifacts, "run-%s-%d" % (stamp, os.getpid())))
+    wayland = x11 = None
+    started = time.monotonic()
+    try:
+        check_tools()
+        missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+        if missing:
+            raise Failure("missing tools: %s (tools/install-deps.sh installs them)"
+                          % ", ".join(missing))
+        picture = Image.from_file(args.help_picture)
+        wayland = WaylandSession(recorder.folder)
+        ok("sway on %s, as %s" % (wayland.display, "its own account" if wayland.account.switch
+                                 else "this account"))
+        binary = wayland.install(args.binary)
+        play_natively(wayland, binary, picture, recorder)
+        first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "70"))
+        x11 = XSession(first_display, recorder.folder)
+        ok("X server on %s with openbox" % x11.display)
+        check_display_chosen(wayland, x11, binary, recorder, "both", {}, on_x11=True)
+        check_display_chosen(wayland, x11, binary, recorder, "named",
+                             {"QT_QPA_PLATFORM": "wayland"}, on_x11=False)
+    except Exception as error:  # every failure ends here, with the screenshots kept
+        if not isinstance(error, Failure):
+            traceback.print_exc()
+        print("FAILED: %s" % error, flush=True)
+        print("screenshots and logs are kept in %s" % recorder.folder, flush=True)
+        return 1
+    finally:
+        if x11 is not None:
+            x11.close()
+        if wayland is not None:
+            wayland.close()
+    print("all Wayland checks passed in %.0f s" % (time.monotonic() - started), flush=True)
+    if os.environ.get("KORRAVANE_E2E_KEEP"):
+        print("screenshots and logs are kept in %s" % recorder.folder)
+    else:
+        shutil.rmtree(recorder.folder, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
