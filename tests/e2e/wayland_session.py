@@ -30,6 +30,26 @@ output HEADLESS-1 resolution {width}x{height} position 0 0
 """.format(width=SCREEN_WIDTH, height=SCREEN_HEIGHT)
 
 
+FOLDER_PREFIX = "korravane-wayland-"
+OWNER_FILE = "owner.pid"
+
+
+def _sweep_leftovers(parent):
+    """Removes the folders of earlier sessions whose script was killed outright (a test
+    timeout), so could not remove them itself; its programs went with it."""
+    for name in os.listdir(parent):
+        folder = os.path.join(parent, name)
+        if not name.startswith(FOLDER_PREFIX):
+            continue
+        try:
+            with open(os.path.join(folder, OWNER_FILE)) as owner:
+                os.kill(int(owner.read()), 0)
+        except ProcessLookupError:
+            shutil.rmtree(folder, ignore_errors=True)
+        except (OSError, ValueError):
+            continue  # not ours to judge, or just being made
+
+
 class Account:
     """Who runs the session's programs: the caller, or the session's own account when the
     caller is root."""
@@ -77,10 +97,13 @@ class WaylandSession:
         self.sway = None
         self.keyboard = None
         # /tmp rather than the caller's TMPDIR, which may lie where the account cannot go.
-        self.folder = tempfile.mkdtemp(prefix="korravane-wayland-",
-                                       dir="/tmp" if self.account.switch else None)
+        parent = "/tmp" if self.account.switch else tempfile.gettempdir()
+        _sweep_leftovers(parent)
+        self.folder = tempfile.mkdtemp(prefix=FOLDER_PREFIX, dir=parent)
         try:
             os.chmod(self.folder, 0o755)
+            with open(os.path.join(self.folder, OWNER_FILE), "w") as owner:
+                owner.write(str(os.getpid()))
             self.runtime = self._private_folder("runtime")
             self.home = self._private_folder("home")
             self.env = self._base_env()

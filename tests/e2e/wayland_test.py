@@ -23,6 +23,7 @@ ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that pass
 import argparse
 import os
 import shutil
+import signal
 import sys
 import time
 import traceback
@@ -128,6 +129,8 @@ def main():
     parser.add_argument("--help-picture", required=True)
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
+    # Stopped from outside, the script still stops sway and the program and removes its files.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
 
     stamp = time.strftime("%Y%m%d-%H%M%S")
     recorder = Recorder(os.path.join(args.artifacts, "run-%s-%d" % (stamp, os.getpid())))
