@@ -54,16 +54,17 @@ def _die_with_parent():
     libc.prctl(pr_set_pdeathsig, signal.SIGTERM)
 
 
-def start_process(command, env, log_path=None):
+def start_process(command, env, log_path=None, **options):
     """Starts a program that ends with this script. Its output goes to log_path; without one,
-    its standard output is a text pipe for the caller to read and its errors are dropped."""
+    its standard output is a text pipe for the caller to read and its errors are dropped.
+    Further options (the folder, the user) go to subprocess.Popen."""
     if log_path is None:
         return subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                                preexec_fn=_die_with_parent)
+                                preexec_fn=_die_with_parent, **options)
     with open(log_path, "wb") as log:
         return subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log,
-                                stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+                                stderr=subprocess.STDOUT, preexec_fn=_die_with_parent, **options)
 
 
 def stop_process(process, grace=5):
@@ -299,20 +300,26 @@ class XSession:
         mine = {os.getpid(), self.server.pid}
         if self.wm is not None:
             mine.add(self.wm.pid)
-        since = _start_time(self.server.pid)
-        marker = ("DISPLAY=%s" % self.display).encode()
-        found = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit() or int(entry) in mine:
-                continue
-            try:
-                with open("/proc/%s/environ" % entry, "rb") as f:
-                    named = marker in f.read().split(b"\0")
-                if named and _start_time(int(entry)) >= since:
-                    found.append(int(entry))
-            except OSError:
-                continue  # gone meanwhile
-        return found
+        return processes_with("DISPLAY=%s" % self.display, self.server.pid, mine)
+
+
+def processes_with(variable, since, excluded):
+    """The ids of processes started no earlier than process since, other than those excluded,
+    whose environment holds variable (NAME=value)."""
+    started = _start_time(since)
+    marker = variable.encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) in excluded:
+            continue
+        try:
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                named = marker in f.read().split(b"\0")
+            if named and _start_time(int(entry)) >= started:
+                found.append(int(entry))
+        except OSError:
+            continue  # gone meanwhile
+    return found
 
 
 def _start_time(pid):

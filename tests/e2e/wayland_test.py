@@ -16,7 +16,7 @@ Under sway on a headless output, keys typed by wtype and screenshots taken by gr
 Every wait polls for what it needs, with a time limit. The screenshots that the checks looked
 at are kept when a check fails, and their folder is printed.
 
-Environment: KORRAVANE_E2E_FIRST_DISPLAY, the first X display number tried (default 70; taken
+Environment: KORRAVANE_E2E_FIRST_DISPLAY, the first X display number tried (default 60; taken
 ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
 """
 
@@ -29,24 +29,25 @@ import time
 import traceback
 
 sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 from pixels import Image
 from play import check_down_and_up, uncovered
 from program import START_TIMEOUT, STEP_TIMEOUT, Recorder, Run, ok
 from startup import await_game, await_help, check_centred, check_first_tick, look
-from wayland_session import TOOLS, WaylandSession
-from xsession import Failure, XSession, check_tools, poll
+from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
+from wayland_session import WAYLAND_TOOLS, WaylandSession
 
 
 class SessionRun(Run):
-    """A run of the program started in the Wayland session, with the given environment, whose
-    windows are looked for on `screen` (the Wayland session itself, or an X session)."""
+    """A run of the program started in the Wayland session with the given environment, whose
+    windows are looked for on screen: the Wayland session itself, or an X session."""
 
     def __init__(self, wayland, screen, binary, recorder, name, env):
         self.session = screen
         self.recorder = recorder
         self.name = name
-        self.process = wayland.start([binary], env=env, log_path=recorder.path(name + ".log"))
+        self.process = wayland.start([binary], recorder.path(name + ".log"), env=env)
 
 
 def pause_and_resume(run, window, picture):
@@ -137,18 +138,14 @@ def main():
     wayland = x11 = None
     started = time.monotonic()
     try:
-        check_tools()
-        missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-        if missing:
-            raise Failure("missing tools: %s (tools/install-deps.sh installs them)"
-                          % ", ".join(missing))
+        check_tools(WAYLAND_TOOLS + X_TOOLS + ["openbox", "convert", "tesseract"])
         picture = Image.from_file(args.help_picture)
         wayland = WaylandSession(recorder.folder)
         ok("sway on %s, as %s" % (wayland.display, "its own account" if wayland.account.switch
                                  else "this account"))
         binary = wayland.install(args.binary)
         play_natively(wayland, binary, picture, recorder)
-        first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "70"))
+        first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "60"))
         x11 = XSession(first_display, recorder.folder)
         ok("X server on %s with openbox" % x11.display)
         check_display_chosen(wayland, x11, binary, recorder, "both", {}, on_x11=True)

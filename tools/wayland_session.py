@@ -1,10 +1,14 @@
 """A private Wayland session for the end-to-end test: sway on a headless output, and the
 player's tools pointed at it (window look-ups and focus through swaymsg, keys through wtype,
-screenshots through grim, the compositor's close).
+screenshots through grim, the compositor's close), with the programs it starts stopped when it
+ends. It shares its helpers with the X session in desktop_session.py, and offers the same calls.
 
 Sway refuses to run as root. Run as root (as CI does), the session runs sway, its tools and the
 program as an unprivileged account of its own, which it creates the first time; the program is
-copied to the session's folder so that the account can run it wherever the build lies."""
+copied to the session's folder so that the account can run it wherever the build lies.
+
+Standard library only; the tools come from tools/install-deps.sh.
+"""
 
 import json
 import os
@@ -13,11 +17,10 @@ import shutil
 import subprocess
 import tempfile
 
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, Failure, Window, _die_with_parent, poll
-from xsession import _start_time, stop_process
-from pixels import Image
+from desktop_session import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, Window, poll, processes_with,
+                             start_process, stop_process)
 
-TOOLS = ["sway", "swaymsg", "wtype", "grim"]
+WAYLAND_TOOLS = ["sway", "swaymsg", "wtype", "grim"]
 ACCOUNT = "korravane-e2e"
 # The caller's desktop and scaling must not leak in; the session sets its own.
 DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
@@ -28,8 +31,6 @@ CONFIG = """\
 xwayland disable
 output HEADLESS-1 resolution {width}x{height} position 0 0
 """.format(width=SCREEN_WIDTH, height=SCREEN_HEIGHT)
-
-
 FOLDER_PREFIX = "korravane-wayland-"
 OWNER_FILE = "owner.pid"
 
@@ -89,10 +90,10 @@ def _own_account():
 
 class WaylandSession:
     """Sway on one headless output of the X session's screen size, with no X server of its own
-    and one virtual keyboard for the whole session."""
+    and one virtual keyboard for the whole session. Sway's log goes to logs, or to the session's
+    own folder that goes with it."""
 
-    def __init__(self, logs):
-        self.logs = logs
+    def __init__(self, logs=None):
         self.account = Account()
         self.sway = None
         self.keyboard = None
@@ -104,6 +105,7 @@ class WaylandSession:
             os.chmod(self.folder, 0o755)
             with open(os.path.join(self.folder, OWNER_FILE), "w") as owner:
                 owner.write(str(os.getpid()))
+            self.logs = self.folder if logs is None else logs
             self.runtime = self._private_folder("runtime")
             self.home = self._private_folder("home")
             self.env = self._base_env()
@@ -131,8 +133,8 @@ class WaylandSession:
         # No input devices but the virtual ones; no GPU: the software renderer.
         env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
                    WLR_RENDERER="pixman")
-        self.sway = self.start(["sway", "--config", config], env=env,
-                               log_path=os.path.join(self.logs, "sway.log"))
+        self.sway = self.start(["sway", "--config", config], os.path.join(self.logs, "sway.log"),
+                               env=env)
 
         def sockets():
             if self.sway.poll() is not None:
@@ -154,29 +156,33 @@ class WaylandSession:
         no keyboard, so a client binds its keyboard only when a wtype appears, which types its
         keys and goes before the client has bound it: the keys reach no one."""
         self.keyboard = self.start(["wtype", "-s", str(24 * 3600 * 1000)],
-                                   log_path=os.path.join(self.logs, "keyboard.log"))
+                                   os.path.join(self.logs, "keyboard.log"))
 
         def seated():
             if self.keyboard.poll() is not None:
-                raise Failure("the virtual keyboard ended with status %d" % self.keyboard.returncode)
+                raise Failure("the virtual keyboard ended with status %d"
+                              % self.keyboard.returncode)
             inputs = json.loads(self.tool(["swaymsg", "--raw", "-t", "get_inputs"]))
             return True if any(i.get("type") == "keyboard" for i in inputs) else None
 
         poll("a keyboard in sway's seat", 30, seated)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *error):
+        self.close()
 
     def close(self):
         stop_process(self.keyboard)
         stop_process(self.sway)
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def start(self, command, env=None, log_path=None):
-        """Starts a program of the session as its account; it ends with this script."""
-        with open(log_path or os.devnull, "wb") as log:
-            return subprocess.Popen(
-                command, env=self.env if env is None else env, cwd=self.folder,
-                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                preexec_fn=_die_with_parent, **self.account.options(),
-            )
+    def start(self, command, log_path=None, env=None):
+        """Starts a program of the session as its account (see start_process), with the
+        session's environment or env."""
+        return start_process(command, self.env if env is None else env, log_path,
+                             cwd=self.folder, **self.account.options())
 
     def install(self, binary):
         """A copy of the program that the session's account may run."""
@@ -185,16 +191,18 @@ class WaylandSession:
         os.chmod(copy, 0o755)
         return copy
 
-    def tool(self, command, check=True, timeout=30):
+    def _run(self, command, check=True, timeout=30):
         result = subprocess.run(
-            command, env=self.env, cwd=self.folder,
-            stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout,
-            **self.account.options(),
+            command, env=self.env, cwd=self.folder, stdin=subprocess.DEVNULL,
+            capture_output=True, timeout=timeout, **self.account.options(),
         )
         if check and result.returncode != 0:
             raise Failure("%s failed: %s"
                           % (" ".join(command), result.stderr.decode(errors="replace")))
         return result.stdout
+
+    def tool(self, command, check=True, timeout=30):
+        return self._run(command, check, timeout).decode(errors="replace")
 
     def _tree(self, check=True):
         out = self.tool(["swaymsg", "--raw", "-t", "get_tree"], check=check)
@@ -217,7 +225,8 @@ class WaylandSession:
         return next((v for v in self._views() if v["id"] == cid), None)
 
     def screenshot(self):
-        return Image.from_ppm(self.tool(["grim", "-t", "ppm", "-"]))
+        """The whole output as a binary PPM (P6, 8 bits)."""
+        return self._run(["grim", "-t", "ppm", "-"])
 
     def visible_windows(self, title):
         """The ids of the shown windows whose title is exactly title."""
@@ -263,29 +272,16 @@ class WaylandSession:
 
     def keys_async(self, *names, delay=10):
         """Starts typing without waiting; the caller reaps the returned process."""
-        return self.start(_typing(names, delay))
+        return self.start(_typing(names, delay), os.devnull)
 
     def close_by_window_manager(self, cid):
         """What a title-bar close box does: the compositor asks the window to close."""
         self.tool(["swaymsg", "[con_id=%d] kill" % cid])
 
     def processes_on_display(self):
-        """The ids of processes of this session, other than sway and its keyboard."""
-        mine = {os.getpid(), self.sway.pid, self.keyboard.pid}
-        since = _start_time(self.sway.pid)
-        marker = ("XDG_RUNTIME_DIR=%s" % self.runtime).encode()
-        found = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit() or int(entry) in mine:
-                continue
-            try:
-                with open("/proc/%s/environ" % entry, "rb") as f:
-                    named = marker in f.read().split(b"\0")
-                if named and _start_time(int(entry)) >= since:
-                    found.append(int(entry))
-            except OSError:
-                continue  # gone meanwhile
-        return found
+        """The ids of processes started in this session, other than sway and its keyboard."""
+        return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.sway.pid,
+                              {os.getpid(), self.sway.pid, self.keyboard.pid})
 
 
 def _typing(names, delay):
