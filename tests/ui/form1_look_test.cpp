@@ -5,11 +5,14 @@
 #include "ui/picture.h"
 #include "ui/twips.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -145,6 +148,58 @@ TEST_F(Form1Look, StatusLabelsAreOpaqueBarsAndCreditLinesDarkGreen) {
     EXPECT_TRUE(holds(1080, 6540, 5100, 315, darkGreen));
     EXPECT_TRUE(holds(525, 6960, 6180, 285, darkGreen));
     EXPECT_EQ(inWindow(1080 + 15, 6540 + 15), black); // transparent around the text
+}
+
+// What the platform made of each label: the face it found, its size and weight, the colours and
+// the text.
+TEST_F(Form1Look, EachLabelHasItsFaceSizeWeightColoursAndText) {
+    // A colour scheme whose button colours differ from every other colour, so that the status
+    // labels show they follow the scheme's button colours.
+    QPalette scheme = form().palette();
+    const QColor buttonText(16, 32, 48);
+    const QColor buttonFace(192, 208, 224);
+    scheme.setColor(QPalette::ButtonText, buttonText);
+    scheme.setColor(QPalette::Button, buttonFace);
+    form().setPalette(scheme);
+    struct Case {
+        const ui::Label& label;
+        const char* text;
+        const char* family;
+        double points;
+        bool bold;
+        QColor foreground;
+        std::optional<QColor> background; // none: transparent
+    };
+    const Case cases[] = {
+        {form().lblScore, "Score", "Comic Neue", 12, false, buttonText, buttonFace},
+        {form().lblChances, "Chances remaining", "Comic Neue", 12, false, buttonText, buttonFace},
+        {form().Label1, "Made by the Korravane team", "DejaVu Sans", 12, true, darkGreen,
+         std::nullopt},
+        {form().Label2, "https://korravane.example.org", "DejaVu Sans", 9.75, false, darkGreen,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ui::Label& label = c.label;
+        EXPECT_EQ(label.caption().toStdString(), c.text);
+        // Asked for, and found: sizes near each other can resolve to the same pixel size.
+        EXPECT_DOUBLE_EQ(label.font().pointSizeF(), c.points);
+        const QFontInfo font = label.fontInfo();
+        EXPECT_EQ(font.family().toStdString(), c.family);
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), c.points);
+        EXPECT_EQ(font.bold(), c.bold);
+        EXPECT_FALSE(font.italic());
+        EXPECT_FALSE(font.underline());
+        EXPECT_FALSE(font.strikeOut());
+        EXPECT_EQ(label.palette().color(label.foregroundRole()).name().toStdString(),
+                  c.foreground.name().toStdString());
+        EXPECT_EQ(label.autoFillBackground(), c.background.has_value());
+        if (c.background) {
+            EXPECT_EQ(label.palette().color(label.backgroundRole()).name().toStdString(),
+                      c.background->name().toStdString());
+        }
+        EXPECT_TRUE(label.alignment() & Qt::AlignHCenter);
+    }
 }
 
 TEST_F(Form1Look, NeighbouringBlocksMeetWithoutGapsAtFractionalScales) {
