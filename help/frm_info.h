@@ -23,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage picture_;
+    QImage picture_; // the help picture at the scale of the last paint (help_picture.h)
 };
 
 } // namespace help

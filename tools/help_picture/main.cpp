@@ -1,6 +1,6 @@
 // render_help_picture: draws the in-game help picture from a small text file.
 //
-// Usage: render_help_picture <text-file> <output.jpg>
+// Usage: render_help_picture [--scale S] <text-file> <output.jpg|output.png>
 //
 // Line format of the text file (UTF-8):
 //   "# text"    heading, larger bold type
@@ -14,6 +14,13 @@
 // The picture is a fixed 350 x 400 image, blue text on white. The help window puts a
 // "Close" button over the lower right corner, so lines that reach down into that area
 // are wrapped short of it. The program refuses to write a picture whose text does not fit.
+//
+// --scale S draws the same picture for a screen with S device pixels to a logical pixel: the
+// text is laid out exactly as at scale 1 and only then drawn S times larger, so line breaks,
+// places and colours stay those of the 350 x 400 picture while the glyphs are rasterised at
+// the screen's resolution. The image is ceil(350 S) x ceil(400 S) pixels. The output format
+// follows the file name: .jpg (quality 92) or .png (lossless, for the high-resolution
+// copies, whose sharp edges a JPEG would blur).
 
 #include <QColor>
 #include <QFile>
@@ -32,6 +39,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -198,14 +206,63 @@ qreal layoutParagraph(QTextLayout& layout, const QList<QTextOption::Tab>& tabs, 
     return y - kLineGap;
 }
 
+// Draws the laid-out text on white, scale device pixels to a logical one, in the given colour.
+QImage draw(const std::vector<std::unique_ptr<QTextLayout>>& layouts, qreal scale,
+            const QColor& ink) {
+    QImage image(int(std::ceil(kWidth * scale)), int(std::ceil(kHeight * scale)),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(ink);
+    for (const auto& layout : layouts)
+        layout->draw(&painter, QPointF(0, 0));
+    return image;
+}
+
+// Turns text drawn in black into the picture's colours as an 8-bit image whose colour table
+// runs from white to the text colour: each pixel's grey level is how much of it the glyphs
+// cover, and the table gives that coverage as a tint. At most 256 colours, so the copy the
+// program carries takes one byte a pixel.
+QImage tinted(const QImage& coverage) {
+    QImage image(coverage.size(), QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int grey = 0; grey < 256; ++grey) {
+        const auto mix = [grey](int text) {
+            return (text * (255 - grey) + 255 * grey + 127) / 255;
+        };
+        table.append(qRgb(mix(kTextColor.red()), mix(kTextColor.green()), mix(kTextColor.blue())));
+    }
+    image.setColorTable(table);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        uchar* out = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            out[x] = uchar(qGray(in[x]));
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
 
-    const QStringList args = QGuiApplication::arguments();
+    QStringList args = QGuiApplication::arguments();
+    qreal scale = 1;
+    if (args.size() == 5 && args.at(1) == QLatin1String("--scale")) {
+        bool ok = false;
+        scale = args.at(2).toDouble(&ok);
+        if (!ok || scale < 1 || scale > 4) {
+            fail(QStringLiteral("--scale takes a number from 1 to 4"));
+            return 2;
+        }
+        args.remove(1, 2);
+    }
     if (args.size() != 3) {
-        fail(QStringLiteral("usage: render_help_picture <text-file> <output.jpg>"));
+        fail(QStringLiteral(
+            "usage: render_help_picture [--scale S] <text-file> <output.jpg|output.png>"));
         return 2;
     }
 
@@ -247,23 +304,20 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setPen(kTextColor);
-        for (const auto& layout : layouts)
-            layout->draw(&painter, QPointF(0, 0));
+    const bool png = args.at(2).endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+    const QImage image =
+        png ? tinted(draw(layouts, scale, Qt::black)) : draw(layouts, scale, kTextColor);
+    QImageWriter writer(args.at(2), png ? "png" : "jpg");
+    if (png) {
+        writer.setQuality(0); // smallest file; PNG is lossless at every setting
+    } else {
+        writer.setQuality(kJpegQuality);
     }
-
-    QImageWriter writer(args.at(2), "jpg");
-    writer.setQuality(kJpegQuality);
     if (!writer.write(image)) {
         fail(QStringLiteral("cannot write %1: %2").arg(args.at(2), writer.errorString()));
         return 1;
     }
-    std::printf("wrote %s (%dx%d), text ends at y=%.1f\n", qPrintable(args.at(2)), kWidth, kHeight,
-                y);
+    std::printf("wrote %s (%dx%d), text ends at y=%.1f\n", qPrintable(args.at(2)), image.width(),
+                image.height(), y);
     return 0;
 }
