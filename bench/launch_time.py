@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Time from starting the game to its help window being mapped, against the time from
-starting bench/minimal_dialog (the smallest Qt Widgets program) to its window being mapped.
+starting each peer to its window being mapped: bench/minimal_dialog (the smallest Qt Widgets
+program) and bench/button_dialog (the same with a push button, which draws text).
 
-Both are started by bench/x_probe on the same private Xvfb display, without a window manager,
+All are started by bench/x_probe on the same private Xvfb display, without a window manager,
 in alternation so that both see the same machine load; x_probe starts the program and waits
 for the X server's MapNotify of its window. A few unrecorded runs first warm the page cache.
 
@@ -33,22 +34,24 @@ def main():
     build = Path(args.build)
     probe = str(build / "bench" / "x_probe")
     game = ("Help", str(build / "help" / "korravane"))
-    peer = ("Minimal dialog", str(build / "bench" / "minimal_dialog"))
-    times = {game: [], peer: []}
+    peers = [("Minimal dialog", str(build / "bench" / "minimal_dialog")),
+             ("Button dialog", str(build / "bench" / "button_dialog"))]
+    times = {which: [] for which in [game] + peers}
     with measure.x_session(args) as x:
         for _ in range(3):
-            map_ms(x, probe, *game)
-            map_ms(x, probe, *peer)
+            for which in times:
+                map_ms(x, probe, *which)
         for _ in range(args.runs):
-            for which in (game, peer):
+            for which in times:
                 times[which].append(map_ms(x, probe, *which))
-    g, p = measure.median(times[game]), measure.median(times[peer])
+    g = measure.median(times[game])
     print(f"game, start to help window mapped: median {g:.1f} ms, p90 "
           f"{measure.percentile(times[game], 0.9):.1f} ms over {args.runs} runs")
-    print(f"minimal dialog, start to window mapped: median {p:.1f} ms, p90 "
-          f"{measure.percentile(times[peer], 0.9):.1f} ms over {args.runs} runs")
-    print(f"ratio of medians: {g / p:.2f} (load average {measure.load_average()})")
-
+    for peer in peers:
+        p = measure.median(times[peer])
+        print(f"{peer[0].lower()}, start to window mapped: median {p:.1f} ms, p90 "
+              f"{measure.percentile(times[peer], 0.9):.1f} ms; ratio of medians {g / p:.2f}")
+    print(f"load average {measure.load_average()}")
 
 if __name__ == "__main__":
     main()
