@@ -269,6 +269,12 @@ class XSession:
     def title(self, wid):
         return self.tool(["xdotool", "getwindowname", str(wid)]).strip()
 
+    def allowed_actions(self, wid):
+        """What the window manager lets the user do with the window: the names of
+        _NET_WM_ALLOWED_ACTIONS without their prefix (MINIMIZE, CLOSE, ...)."""
+        out = self.tool(["xprop", "-id", str(wid), "_NET_WM_ALLOWED_ACTIONS"], check=False)
+        return set(re.findall(r"_NET_WM_ACTION_(\w+)", out))
+
     def click(self, x, y, window=None):
         """A left click at x, y on the screen, or inside window when one is given."""
         inside = ["--window", str(window)] if window is not None else []

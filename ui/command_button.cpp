@@ -3,6 +3,8 @@
 #include "ui/call_program.h"
 #include "ui/twips.h"
 
+#include <QKeyEvent>
+
 #include <utility>
 
 namespace ui {
@@ -18,6 +20,18 @@ CommandButton::CommandButton(QWidget& parent, float left, float top, float width
 void CommandButton::onClick(std::function<void()> handler) {
     connect(this, &QPushButton::clicked, this,
             [handler = std::move(handler)] { callProgram(handler); });
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event) {
+    // The button with the focus takes Return and keypad Enter as a press, as it takes Space.
+    // Qt gives those keys only to default buttons, which this one must not be; so the key is
+    // taken here, and goes no further to the window's key-down handler.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 } // namespace ui

@@ -7,7 +7,7 @@ import layout
 import looks
 from pixels import Image
 from program import STEP_TIMEOUT, ok
-from startup import await_help, click_close, look
+from startup import await_help, look, press_close
 from desktop_session import Failure, poll
 
 # Seven crashes come at one a tick at best, about one in two ticks in practice.
@@ -61,11 +61,12 @@ def uncovered(view, cover):
     return Image(frame.width, frame.height, data)
 
 
-def check_pause(run, window, picture):
-    """F1 opens the help window and the ceiling stands still; Close sets it going again."""
+def pause(run, window, open_help):
+    """F1 on the game window; returns the help window that open_help awaits, and the paused
+    playfield once it stands still."""
     run.session.activate(window.id)
     run.session.keys("F1")
-    help_window = await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT)
+    help_window = open_help()
     previous = [None]
 
     def still():
@@ -74,31 +75,55 @@ def check_pause(run, window, picture):
         previous[0] = current
         return current if same else None
 
-    first = poll("the paused playfield to stand still", STEP_TIMEOUT, still, interval=0.2)
+    return help_window, poll("the paused playfield to stand still", STEP_TIMEOUT, still,
+                             interval=0.2)
+
+
+def resume(run, window, help_window, paused, way):
+    """Presses Close the given way; the help window goes and the ceiling moves again."""
+    press_close(run, help_window, way)
+    poll("the help window to close after Close by %s" % way, STEP_TIMEOUT,
+         lambda: True if not run.one_window("Help") else None)
+
+    def moving():
+        now = uncovered(look(run, window), help_window.frame)
+        return now if now != paused else None
+
+    moved = poll("the ceiling to move again after Close by %s" % way, STEP_TIMEOUT, moving,
+                 interval=0.2)
+    run.save("resumed-by-" + way, moved)
+    ok("%s: Close pressed by %s resumes the game: the ceiling moves again" % (run.name, way))
+
+
+def check_pause(run, window, picture):
+    """F1 opens the help window and the ceiling stands still; neither Escape nor the game
+    window's close box ends the pause; Close sets the game going again."""
+    help_window, first = pause(
+        run, window, lambda: await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT))
     # While the help window is open the game window cannot be closed: the request is ignored.
     run.session.close_by_window_manager(window.id)
+    # Close is neither the default nor the cancel button: Escape leaves the help window open.
+    run.session.activate(help_window.id)
+    run.session.keys("Escape")
     time.sleep(FREEZE_WATCH)  # the span over which the pause must hold, not a wait for a state
     if run.one_window("Korravane") != window.id:
         raise Failure("%s: the game window closed while the help window was open" % run.name)
+    if run.one_window("Help") != help_window.id:
+        raise Failure("%s: the help window closed on Escape" % run.name)
     second = uncovered(look(run, window), help_window.frame)
     run.save("paused-first", first)
     run.save("paused-second", second)
     if second != first:
         raise Failure("%s: the playfield moved during the F1 pause" % run.name)
-    ok("%s: F1 shows the help window; the playfield stands still for %g s and the game window"
-       " refuses to close" % (run.name, FREEZE_WATCH))
+    ok("%s: F1 shows the help window; the playfield stands still for %g s, the game window"
+       " refuses to close and Escape leaves the help window open" % (run.name, FREEZE_WATCH))
+    resume(run, window, help_window, first, "click")
 
-    click_close(run, help_window)
-    poll("the help window to close", STEP_TIMEOUT,
-         lambda: True if not run.one_window("Help") else None)
 
-    def moving():
-        now = uncovered(look(run, window), help_window.frame)
-        return now if now != first else None
-
-    moved = poll("the ceiling to move again after Close", STEP_TIMEOUT, moving, interval=0.2)
-    run.save("resumed", moved)
-    ok("%s: Close resumes the game: the ceiling moves again" % run.name)
+def check_pause_ended_by_key(run, window, key):
+    """F1 once more, and Close pressed by a key this time."""
+    help_window, paused = pause(run, window, lambda: run.await_window("Help", STEP_TIMEOUT))
+    resume(run, window, help_window, paused, key)
 
 
 class CrashWatch:

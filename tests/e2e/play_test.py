@@ -5,11 +5,14 @@ key presses and the title-bar close box in, screenshots out.
 usage: play_test.py --binary PATH --help-picture PATH --artifacts DIR
 
 Three runs of the program:
-  1. Close at startup, the opening, the first tick, Down and Up, the F1 pause, then crashes
-     into the ceiling until the game is over and the message box ends the program.
-  2. Close at startup: the opening playfield is the same as in run 1; the game window's close
-     box ends the program.
+  1. Return on Close at startup, the opening, the first tick, Down and Up, the F1 pause (Escape
+     leaves it open, a click on Close ends it), F1 again ended by Return, and by keypad Enter,
+     then crashes into the ceiling until the game is over and the message box ends the
+     program.
+  2. Keypad Enter on Close at startup: the opening playfield is the same as in run 1, the tick
+     runs; the game window's close box ends the program.
   3. The startup help window's close box: the game starts all the same.
+Every window's title bar offers the close box and no maximise.
 Every wait polls for what it needs, with a time limit. The screenshots that the checks looked
 at are kept when a check fails, and their folder is printed.
 
@@ -29,32 +32,37 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import layout
 from pixels import Image
-from play import check_crashes, check_down_and_up, check_game_over, check_pause
+from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
+                  check_pause_ended_by_key)
 from program import Recorder, Run, ok
 from startup import await_game, await_help, await_tick, check_first_tick, launch_to_opening
 from desktop_session import X_TOOLS, Failure, XSession, check_tools
 
 
 def play_to_the_end(session, binary, picture, recorder):
-    run, opening = launch_to_opening(session, binary, picture, recorder, "game")
+    run, opening = launch_to_opening(session, binary, picture, recorder, "game", "Return")
     with run:
         check_first_tick(run, opening)
         check_down_and_up(run, opening.window)
         check_pause(run, opening.window, picture)
+        check_pause_ended_by_key(run, opening.window, "Return")
+        check_pause_ended_by_key(run, opening.window, "KP_Enter")
         box = check_crashes(run, opening.window)
         check_game_over(run, opening.window, box)
     return opening
 
 
 def same_opening_then_close_box(session, binary, picture, recorder, first):
-    run, opening = launch_to_opening(session, binary, picture, recorder, "again")
+    run, opening = launch_to_opening(session, binary, picture, recorder, "again", "KP_Enter")
     with run:
         differing = opening.frame.differing_pixels(first.frame)
         if differing:
             raise Failure("%s: the opening playfield differs from the first run's in %d pixels"
                           % (run.name, differing))
         ok("%s: the opening playfield is pixel for pixel the first run's" % run.name)
-        session.close_by_window_manager(opening.window.id)
+        view = await_tick(run, opening)
+        ok("%s: and the tick runs" % run.name)
+        session.close_by_window_manager(view.window.id)
         run.await_exit()
 
 

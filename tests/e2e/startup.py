@@ -36,9 +36,23 @@ def check_client_size(run, window, size, what):
     ok("%s: %s has a client area of %d x %d px" % (run.name, what, size[0], size[1]))
 
 
+def check_title_bar(run, window, shot, what, name):
+    """The title bar offers the close box and no maximise. Openbox still offers minimise: it
+    ignores the Motif hints for single buttons, and no other hint that keeps the window's
+    taskbar entry takes it away (see docs/openbox-title-bars.md)."""
+    run.save("title-bar-" + name, shot.crop((window.frame[0], window.frame[1], window.frame[2], window.top)))
+    offered = run.session.allowed_actions(window.id)
+    if "CLOSE" not in offered or offered & {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}:
+        raise Failure("%s: the window manager offers %s for %s"
+                      % (run.name, sorted(offered), what))
+    ok("%s: %s can be closed, not maximised or resized (offered: %s)"
+       % (run.name, what, ", ".join(sorted(offered))))
+
+
 def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred=True):
     """Waits for the help window, checks what it shows and returns it. Where the program cannot
-    place its windows (on Wayland), centred=False leaves the place to the compositor."""
+    place its windows (on Wayland), centred=False leaves the place and the frame to the
+    compositor."""
     window = run.await_window("Help", timeout)
     title = run.session.title(window.id)
     if title != "Help":
@@ -48,11 +62,15 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred=True):
         check_centred(run, window, "the help window")
 
     def painted():
-        client = run.screenshot().crop(window.client)
-        return client if looks.picture_mismatch(client, picture, layout.CLOSE_BUTTON) == 0 else None
+        shot = run.screenshot()
+        client = shot.crop(window.client)
+        mismatch = looks.picture_mismatch(client, picture, layout.CLOSE_BUTTON)
+        return (shot, client) if mismatch == 0 else None
 
-    client = poll("the help picture, drawn at its own size", STEP_TIMEOUT, painted)
+    shot, client = poll("the help picture, drawn at its own size", STEP_TIMEOUT, painted)
     run.save("help", client)
+    if centred:
+        check_title_bar(run, window, shot, "the help window", "help")
     ok("%s: the help window shows the help picture" % run.name)
     check_close_button(run, client, picture)
     if not game_shown and run.session.visible_windows("Korravane"):
@@ -80,6 +98,16 @@ def check_close_button(run, client, picture):
 def click_close(run, help_window):
     x, y, width, height = layout.within(help_window.client, layout.CLOSE_BUTTON)
     run.session.click(x + width // 2, y + height // 2)
+
+
+def press_close(run, help_window, way):
+    """Presses Close as a player may: "click" on it, or a key ("Return", "KP_Enter") while it
+    holds the focus, as it does whenever the help window is open."""
+    if way == "click":
+        click_close(run, help_window)
+    else:
+        run.session.activate(help_window.id)
+        run.session.keys(way)
 
 
 class GameView:
@@ -124,6 +152,7 @@ def await_game(run, timeout=START_TIMEOUT, centred=True):
     check_client_size(run, window, layout.GAME_CLIENT_SIZE, "the game window")
     if centred:
         check_centred(run, window, "the game window")
+        check_title_bar(run, window, view.shot, "the game window", "game")
     return view
 
 
@@ -149,26 +178,29 @@ def check_opening_labels(run, view, clicked_at):
                        % (run.name, seen_after, texts))
 
 
-def open_game(run, picture):
-    """Startup help, then its Close button: the game window's opening view."""
+def open_game(run, picture, way):
+    """Startup help, then its Close button pressed the given way: the game window's opening
+    view."""
     help_window = await_help(run, picture, game_shown=False)
-    clicked_at = time.monotonic()
-    click_close(run, help_window)
+    pressed_at = time.monotonic()
+    press_close(run, help_window, way)
     view = await_game(run)
     run.save("opening", view.frame)
-    check_opening_labels(run, view, clicked_at)
+    check_opening_labels(run, view, pressed_at)
     if run.session.visible_windows("Help"):
         raise Failure("%s: the help window is still shown after Close" % run.name)
+    ok("%s: Close pressed by %s opens the game" % (run.name, way))
     return view
 
 
-def launch_to_opening(session, binary, picture, recorder, name):
-    """Starts the program and opens the game; starts it again (a few times at most) when the
-    machine was too slow to see the opening before the first tick."""
+def launch_to_opening(session, binary, picture, recorder, name, way):
+    """Starts the program and opens the game, pressing Close the given way; starts it again (a
+    few times at most) when the machine was too slow to see the opening before the first
+    tick."""
     for attempt in range(1, OPENING_ATTEMPTS + 1):
         run = Run(session, binary, recorder, "%s-%d" % (name, attempt))
         try:
-            return run, open_game(run, picture)
+            return run, open_game(run, picture, way)
         except Inconclusive as why:
             print("note: %s; starting again" % why, flush=True)
             run.stop()
