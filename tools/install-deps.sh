@@ -17,8 +17,10 @@ play_packages=(
 )
 
 test_packages=(
-    # tests and benchmarks; the X libraries are for the benchmarks' window and key probe
+    # tests and benchmarks; the X libraries are for the benchmarks' window and key probe; the
+    # toolkit's platform interface lets a test queue a key press as the window system does
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
+    qt6-base-private-dev
     # end-to-end tests: a real X server, a window manager, key presses, the window manager's
     # close, screenshots, and OCR to read the labels and the message box
     python3 xvfb xauth openbox xdotool x11-utils wmctrl imagemagick tesseract-ocr tesseract-ocr-eng
