@@ -1,9 +1,8 @@
 // The game window as the player sees it, grabbed at the screen's device pixel ratio (CTest
-// runs this program at 1× and at 2×) and checked at pixel positions computed from twips.
+// runs this program at 1× and at 2×). What a pixel should show is worked out here from the
+// layout's twips and the drawing rules, not taken from the drawing code: 15 twips to a logical
+// pixel, dpr device pixels to a logical pixel, and the photograph scaled by QImage itself.
 #include "support/game_fixture.h"
-#include "ui/colors.h"
-#include "ui/picture.h"
-#include "ui/twips.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -12,46 +11,78 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
+#include <sstream>
+#include <vector>
 
 namespace {
 
 using testing_support::GameFixture;
 
-constexpr float frameLeft = 150; // boundary's place on the window, twips
-constexpr float frameTop = 165;
+constexpr double frameLeft = 150; // boundary's place on the window, twips
+constexpr double frameTop = 165;
+constexpr double frameWidth = 7000;
+constexpr double frameHeight = 5175;
+
+// The device pixel where an edge given in twips falls: 15 twips to a logical pixel.
+int devicePixel(double twips, double dpr) {
+    return static_cast<int>(std::lround(twips / 15 * dpr));
+}
+
+const QColor black(0, 0, 0);
+const QColor red(255, 0, 0);
+const QColor brown(128, 64, 0);
+const QColor yellow(255, 255, 0);
+const QColor darkGreen(0, 128, 0);
+const QColor frameGrey(192, 192, 192); // the frame's own background
+
+// The photograph decoded at full size and scaled smoothly by QImage to a size in device pixels.
+QImage photograph(QSize size) {
+    return QImage(":/assets/city-harbour.jpg")
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The mean of each colour channel over a square of an image.
+std::array<double, 3> meanColour(const QImage& image, QPoint topLeft, int side) {
+    std::array<double, 3> sum{};
+    for (int y = topLeft.y(); y < topLeft.y() + side; ++y) {
+        for (int x = topLeft.x(); x < topLeft.x() + side; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            sum[0] += qRed(pixel);
+            sum[1] += qGreen(pixel);
+            sum[2] += qBlue(pixel);
+        }
+    }
+    for (double& channel : sum) {
+        channel /= side * side;
+    }
+    return sum;
+}
 
 class Form1Look : public GameFixture {
 protected:
     void SetUp() override {
         dpr = form().devicePixelRatioF();
-        shot = form().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        line = static_cast<int>(dpr);
+        grabWindow();
     }
+    void grabWindow() { shot = form().grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    // A device pixel of the window at a point given in twips inside the frame.
-    QColor inFrame(double x, double y) const {
-        return shot.pixelColor(ui::toDevicePixels(frameLeft, dpr) + ui::toDevicePixels(x, dpr),
-                               ui::toDevicePixels(frameTop, dpr) + ui::toDevicePixels(y, dpr));
-    }
+    int px(double twips) const { return devicePixel(twips, dpr); }
     // A device pixel of the window at a point given in twips of the client area.
-    QColor inWindow(double x, double y) const {
-        return shot.pixelColor(ui::toDevicePixels(x, dpr), ui::toDevicePixels(y, dpr));
-    }
-    // The background photograph alone, at the same scale, at a point inside the frame.
-    QColor photo(double x, double y) const {
-        static const QImage scaled = ui::Picture::loadScaled(":/assets/city-harbour.jpg",
-                                                             QSize(ui::toDevicePixels(7050, dpr),
-                                                                   ui::toDevicePixels(5205, dpr)))
-                                         .convertToFormat(QImage::Format_RGB32);
-        return scaled.pixelColor(ui::toDevicePixels(x, dpr),
-                                 ui::toDevicePixels(y, dpr) - ui::toDevicePixels(-30, dpr));
+    QColor inWindow(double x, double y) const { return shot.pixelColor(px(x), px(y)); }
+    // A device pixel of the window, counted in device pixels from the frame's top-left corner.
+    QColor inFrame(int x, int y) const {
+        return shot.pixelColor(px(frameLeft) + x, px(frameTop) + y);
     }
     // Whether a rectangle of the window, in twips, holds a pixel of a colour.
-    bool holds(float left, float top, float width, float height, QColor color) const {
-        const QRect area(ui::toDevicePixels(left, dpr), ui::toDevicePixels(top, dpr),
-                         ui::toDevicePixels(width, dpr), ui::toDevicePixels(height, dpr));
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
+    bool holds(double left, double top, double width, double height, QColor color) const {
+        for (int y = px(top); y < px(top + height); ++y) {
+            for (int x = px(left); x < px(left + width); ++x) {
                 if (shot.pixelColor(x, y) == color) {
                     return true;
                 }
@@ -61,14 +92,9 @@ protected:
     }
 
     double dpr = 1;
+    int line = 1; // one logical pixel, in device pixels
     QImage shot;
 };
-
-const QColor black(0, 0, 0);
-const QColor red(255, 0, 0);
-const QColor brown(128, 64, 0);
-const QColor yellow(255, 255, 0);
-const QColor darkGreen(0, 128, 0);
 
 TEST_F(Form1Look, TheWindowIsItsDesignSizeOnTheWindowTextColour) {
     EXPECT_EQ(form().size(), QSize(487, 490));
@@ -78,62 +104,6 @@ TEST_F(Form1Look, TheWindowIsItsDesignSizeOnTheWindowTextColour) {
     EXPECT_EQ(inWindow(7290, 3000), black);                        // right of the frame
     EXPECT_EQ(inWindow(100, 7340), black);                         // below the last line
     EXPECT_EQ(form().windowIcon().cacheKey(), QIcon().cacheKey()); // no icon of its own
-}
-
-TEST_F(Form1Look, ThePhotographFillsTheFrameBehindEveryBlock) {
-    // Column 1, between its ceiling (less than 3000 deep) and the box (Top 4005).
-    for (const double y : {3300.0, 3700.0}) {
-        EXPECT_EQ(inFrame(700, y), photo(700, y)) << y;
-        EXPECT_NE(inFrame(700, y), QColor(192, 192, 192)); // not the frame's grey
-    }
-}
-
-TEST_F(Form1Look, CeilingBlocksAreRedLinesWithThePhotographBetweenThem) {
-    // wall(0), column 0: hatched from its top down to where its floor block covers it.
-    const int left = ui::toDevicePixels(frameLeft + 230, dpr);
-    const int top = ui::toDevicePixels(frameTop, dpr) + 2 * static_cast<int>(dpr);
-    const int bottom = ui::toDevicePixels(frameTop + 2205, dpr) - 1;
-    int redRows = 0;
-    int photoRows = 0;
-    for (int y = top; y < bottom; ++y) {
-        const QColor pixel = shot.pixelColor(left, y);
-        const double twipsY = (y / dpr) * ui::twipsPerPixel - frameTop;
-        if (pixel == red) {
-            ++redRows;
-        } else if (pixel == photo(230, twipsY)) {
-            ++photoRows;
-        } else {
-            ADD_FAILURE() << "neither a red line nor the photograph at device row " << y;
-        }
-    }
-    // One line every eight logical pixels, the photograph in the seven between: an eighth of
-    // the device rows are red at any whole scale.
-    EXPECT_NEAR(redRows, (bottom - top) / 8.0, 2 * dpr);
-    EXPECT_GT(photoRows, redRows * 5);
-}
-
-TEST_F(Form1Look, FloorBlocksAreSolidBrownAndTheBoxIsYellow) {
-    EXPECT_EQ(inFrame(230, 4000), brown);                          // floor of column 0
-    EXPECT_EQ(inFrame(485 + 435 / 2.0, 4005 + 420 / 2.0), yellow); // the box
-    // The outline of a block is one logical pixel of the window-text colour.
-    const int x = ui::toDevicePixels(frameLeft, dpr) + ui::toDevicePixels(465, dpr) - 1;
-    const int y = ui::toDevicePixels(frameTop + 4000, dpr);
-    EXPECT_EQ(shot.pixelColor(x, y), black);
-    EXPECT_EQ(shot.pixelColor(x - static_cast<int>(dpr), y), brown);
-}
-
-TEST_F(Form1Look, OnlyASliverOfTheHiddenColumnShows) {
-    const float floorTop = form().wall(31).top();
-    ASSERT_LT(floorTop, 5160);
-    const int y = ui::toDevicePixels(frameTop + (floorTop + 5175) / 2, dpr);
-    const int edge = ui::toDevicePixels(frameLeft + 6975, dpr); // its left outline
-    const int lineWidth = static_cast<int>(dpr);
-    EXPECT_EQ(shot.pixelColor(edge, y), black);
-    EXPECT_EQ(shot.pixelColor(edge + lineWidth, y), brown);
-    // The frame ends at 7000 twips: beyond it lies the window's background.
-    const int frameEnd = ui::toDevicePixels(frameLeft, dpr) + ui::toDevicePixels(7000, dpr);
-    EXPECT_EQ(shot.pixelColor(frameEnd + lineWidth, y), black);
-    EXPECT_EQ(shot.pixelColor(frameEnd + 3 * lineWidth, y), black);
 }
 
 TEST_F(Form1Look, StatusLabelsAreOpaqueBarsAndCreditLinesDarkGreen) {
@@ -208,18 +178,147 @@ TEST_F(Form1Look, NeighbouringBlocksMeetWithoutGapsAtFractionalScales) {
     }
     for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
         SCOPED_TRACE(scale);
-        QImage image(ui::toDevicePixels(7000, scale), ui::toDevicePixels(5175, scale),
+        QImage image(devicePixel(frameWidth, scale), devicePixel(frameHeight, scale),
                      QImage::Format_RGB32);
         image.setDevicePixelRatio(scale);
         QPainter painter(&image);
         form().boundary.render(painter, scale);
         painter.end();
-        const int y = ui::toDevicePixels(4500, scale);
+        const int y = devicePixel(4500, scale);
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             ASSERT_TRUE(pixel == brown || pixel == black) << "gap at device x " << x;
         }
     }
+}
+
+TEST_F(Form1Look, ThePhotographFillsTheFrameTheRightWayUp) {
+    // The photograph alone: no block and no box in front of it.
+    for (int i = 0; form().wall.isLoaded(i); ++i) {
+        form().wall(i).setVisible(false);
+    }
+    form().myself.setVisible(false);
+    grabWindow();
+    // Image1 is 7050 × 5205 twips and begins 30 twips above the frame's top edge, which cuts
+    // that strip off, as the frame's right edge cuts off the last 50 twips.
+    const QImage expected =
+        photograph(QSize(px(7050), px(5205))).copy(0, -px(-30), px(frameWidth), px(frameHeight));
+    const QImage frame = shot.copy(px(frameLeft), px(frameTop), px(frameWidth), px(frameHeight));
+    // The game may decode the photograph straight at a smaller size, which moves single pixels
+    // by up to a quarter of the range at 1×; averaged over squares of 8 × 8 logical pixels it
+    // stays within a few levels, while the photograph one device row off or upside down
+    // differs by tens.
+    const int side = 8 * line;
+    int worst = 0;
+    QPoint worstAt;
+    for (int y = 0; y + side <= frame.height(); y += side) {
+        for (int x = 0; x + side <= frame.width(); x += side) {
+            const auto drawn = meanColour(frame, {x, y}, side);
+            const auto scaled = meanColour(expected, {x, y}, side);
+            for (int c = 0; c < 3; ++c) {
+                const int difference =
+                    static_cast<int>(std::lround(std::abs(drawn[c] - scaled[c])));
+                if (difference > worst) {
+                    worst = difference;
+                    worstAt = {x, y};
+                }
+            }
+        }
+    }
+    EXPECT_LE(worst, 8) << "at device (" << worstAt.x() << ", " << worstAt.y() << ") of the frame";
+}
+
+// A playfield whose edges all fall on whole logical pixels, so that at a whole device pixel
+// ratio every device pixel of the frame is known exactly. Only the blocks listed show: every
+// other ceiling is 0 deep and every other floor starts at the frame's bottom edge. The
+// photograph is hidden, so that the frame's own grey shows behind the blocks and between the
+// lines of a hatched block.
+class Form1Scene : public Form1Look {
+protected:
+    struct Block {
+        int wall; // the element of wall, or -1 for the box
+        double left;
+        double top;
+        double width;
+        double height;
+        QColor fill;
+        bool lines; // a line every eight logical pixels, transparent between them
+        bool outlined;
+    };
+    // Front to back, as they are stacked before the first key press: the floor blocks, the
+    // ceiling blocks, the box.
+    const std::vector<Block> blocks = {
+        {31, 6975, 4500, 465, 20000, brown, false, true}, // the hidden column: a sliver shows
+        {24, 3720, 3000, 465, 20000, brown, false, true}, // reaches past the bottom edge
+        {16, 0, 2205, 465, 2970, brown, false, true},     // ends on the bottom edge
+        // The hidden ceiling after a step back: lines counted from the frame's top, not its own.
+        {15, 6975, 3015, 465, 1005, red, true, true},
+        {3, 1395, 0, 465, 2970, red, true, true}, // its last line 5 pixels above its outline
+        {-1, 485, 4005, 435, 420, yellow, false, false},
+    };
+
+    void SetUp() override {
+        for (int c = 0; c <= 15; ++c) {
+            form().wall(c).setHeight(0);
+            form().wall(16 + c).setTop(5175);
+        }
+        for (const Block& block : blocks) {
+            ui::Shape& shape = block.wall < 0 ? form().myself : form().wall(block.wall);
+            // Left and width are the playfield's own; only tops and heights are set here.
+            EXPECT_EQ(shape.left(), block.left);
+            EXPECT_EQ(shape.width(), block.width);
+            shape.setTop(static_cast<float>(block.top));
+            shape.setHeight(static_cast<float>(block.height));
+        }
+        form().Image1.setVisible(false);
+        Form1Look::SetUp();
+        windowText = form().palette().color(QPalette::WindowText);
+    }
+
+    // What the rules draw at a device pixel of the frame.
+    QColor expectedInFrame(int x, int y) const {
+        for (const Block& block : blocks) {
+            const int left = px(block.left);
+            const int top = px(block.top);
+            const int right = px(block.left + block.width); // the first pixel past the block
+            const int bottom = px(block.top + block.height);
+            if (x < left || x >= right || y < top || y >= bottom) {
+                continue;
+            }
+            if (block.outlined &&
+                (x < left + line || x >= right - line || y < top + line || y >= bottom - line)) {
+                return windowText;
+            }
+            if (!block.lines || y % (8 * line) < line) {
+                return block.fill;
+            }
+        }
+        return frameGrey;
+    }
+
+    QColor windowText;
+};
+
+TEST_F(Form1Scene, EveryPixelOfThePlayfieldIsWhatTheRulesDraw) {
+    const int frameRight = px(frameWidth);
+    const int frameBottom = px(frameHeight);
+    std::ostringstream firstMisses;
+    int misses = 0;
+    // The frame, and two logical pixels of the window beyond its right and bottom edges, where
+    // the window's background shows.
+    for (int y = 0; y < frameBottom + 2 * line; ++y) {
+        for (int x = 0; x < frameRight + 2 * line; ++x) {
+            const bool outside = x >= frameRight || y >= frameBottom;
+            const QColor expected = outside ? windowText : expectedInFrame(x, y);
+            const QColor actual = inFrame(x, y);
+            if (actual != expected && ++misses <= 10) {
+                firstMisses << "\n  device (" << x << ", " << y
+                            << ") of the frame: " << actual.name().toStdString() << ", expected "
+                            << expected.name().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(misses, 0) << firstMisses.str();
 }
 
 } // namespace
