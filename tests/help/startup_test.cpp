@@ -5,6 +5,9 @@
 #include "support/watchdog.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -48,6 +51,61 @@ TEST(Startup, EitherWayOfClosingTheHelpWindowOpensTheGameAt1000Milliseconds) {
             EXPECT_NE(w->windowTitle(), "Help");
         }
     }
+}
+
+// The help picture, from the top-left corner of the window, wherever the Close button does not
+// cover it. The window is a little smaller than the picture, which it cuts off.
+void expectTheHelpPictureFromTheTopLeftCorner(QWidget& help, const QRect& button) {
+    if (help.devicePixelRatioF() != 1) {
+        return; // at other scales the window draws a copy made for the scale
+    }
+    const QImage picture =
+        QImage(QStringLiteral(HELP_PICTURE)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(350, 400));
+    const QImage shown = help.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (!button.contains(x, y) && shown.pixel(x, y) != picture.pixel(x, y)) {
+                first = differing++ == 0 ? QPoint(x, y) : first;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+}
+
+TEST(Startup, TheHelpWindowComesFirstWithThePictureAndAFocusedCloseButton) {
+    FakeServices fake;
+    ui::ScopedServices scoped(fake);
+    help::Module1 module1;
+    bool seen = false;
+    leaveHelpWindow(Leave::CloseButton, [&] {
+        seen = true;
+        // No game window yet, not even a hidden one.
+        EXPECT_FALSE(module1.form1Exists());
+        EXPECT_EQ(ui::Form::loadedCount(), 1);
+
+        QWidget& help = *QApplication::activeModalWidget();
+        EXPECT_EQ(help.size(), QSize(347, 398)); // 5205 × 5970 twips
+        const QList<QPushButton*> buttons = help.findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        QPushButton& close = *buttons.front();
+        EXPECT_EQ(close.text(), "Close");
+        EXPECT_EQ(close.geometry(), QRect(248, 349, 72, 27)); // 3720, 5235; 1080 × 405 twips
+        EXPECT_EQ(help.focusWidget(), &close); // it takes the window's keys
+        expectTheHelpPictureFromTheTopLeftCorner(help, close.geometry());
+
+        // Space, pressed on the window, goes to the focused button: the game starts.
+        QTest::keyClick(help.windowHandle(), Qt::Key_Space);
+        EXPECT_FALSE(help.isVisible());
+        EXPECT_EQ(module1.savedinterval, 1000);
+    });
+    {
+        testing_support::Watchdog watchdog("the startup help window to close");
+        module1.Main();
+    }
+    EXPECT_TRUE(seen);
 }
 
 } // namespace
