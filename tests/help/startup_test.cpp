@@ -93,7 +93,8 @@ TEST(Startup, TheHelpWindowComesFirstWithThePictureAndAFocusedCloseButton) {
         QPushButton& close = *buttons.front();
         EXPECT_EQ(close.text(), "Close");
         EXPECT_EQ(close.geometry(), QRect(248, 349, 72, 27)); // 3720, 5235; 1080 × 405 twips
-        EXPECT_EQ(help.focusWidget(), &close); // it takes the window's keys
+        // The button holds the focus: it takes the keys pressed on the window.
+        EXPECT_EQ(help.focusWidget(), &close);
         expectTheHelpPictureFromTheTopLeftCorner(help, close.geometry());
 
         // Space, pressed on the window, goes to the focused button: the game starts.
