@@ -294,6 +294,17 @@ class XSession:
             stderr=subprocess.DEVNULL,
         )
 
+    def minimise(self, wid):
+        """What a minimise button or a taskbar does: the window manager is asked to iconify the
+        window (WM_CHANGE_STATE)."""
+        self.tool(["xdotool", "windowminimize", str(wid)])
+
+    def wm_state(self, wid):
+        """The window's state as its window manager set it: "Normal", "Iconic" or None."""
+        out = self.tool(["xprop", "-id", str(wid), "WM_STATE"], check=False)
+        found = re.search(r"window state: (\w+)", out)
+        return found.group(1) if found else None
+
     def close_by_window_manager(self, wid):
         """What the title-bar close box does: the window manager is asked to close the window
         and sends it WM_DELETE_WINDOW. (xdotool's windowclose would destroy it instead.)"""

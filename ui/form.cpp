@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 namespace ui {
 
@@ -101,6 +102,22 @@ bool Form::event(QEvent* event) {
 void Form::closeEvent(QCloseEvent* event) {
     event->accept();
     unload();
+}
+
+void Form::changeEvent(QEvent* event) {
+    // The window hints ask for no minimise button, but some window managers (openbox among
+    // them) still offer one, and a taskbar or a key may minimise any window. The game's tick
+    // and crashes must not run on unseen, so the window comes straight back, once the window
+    // manager has finished minimising it.
+    if (event->type() == QEvent::WindowStateChange && isLoaded() &&
+        windowState().testFlag(Qt::WindowMinimized)) {
+        QTimer::singleShot(0, this, [this] {
+            if (isLoaded() && windowState().testFlag(Qt::WindowMinimized)) {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+            }
+        });
+    }
+    QWidget::changeEvent(event);
 }
 
 void Form::centreOnScreen() {

@@ -36,6 +36,8 @@ protected:
     bool event(QEvent* event) override;
     // The title-bar close box unloads the window; no handler of the program runs.
     void closeEvent(QCloseEvent* event) override;
+    // A window that has no minimise button does not stay minimised either.
+    void changeEvent(QEvent* event) override;
 
 private:
     void centreOnScreen();

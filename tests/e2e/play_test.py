@@ -12,7 +12,8 @@ Three runs of the program:
   2. Keypad Enter on Close at startup: the opening playfield is the same as in run 1, the tick
      runs; the game window's close box ends the program.
   3. The startup help window's close box: the game starts all the same.
-Every window's title bar offers the close box and no maximise.
+Every window's title bar offers the close box and no maximise; a window minimised by the window
+manager (openbox offers it) comes straight back (runs 2 and 3).
 Every wait polls for what it needs, with a time limit. The screenshots that the checks looked
 at are kept when a check fails, and their folder is printed.
 
@@ -34,9 +35,10 @@ import layout
 from pixels import Image
 from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
                   check_pause_ended_by_key)
-from program import Recorder, Run, ok
-from startup import await_game, await_help, await_tick, check_first_tick, launch_to_opening
-from desktop_session import X_TOOLS, Failure, XSession, check_tools
+from program import STEP_TIMEOUT, Recorder, Run, ok
+from startup import (await_game, await_help, await_tick, check_first_tick, check_not_minimisable,
+                     launch_to_opening, look)
+from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
 
 
 def play_to_the_end(session, binary, picture, recorder):
@@ -62,6 +64,11 @@ def same_opening_then_close_box(session, binary, picture, recorder, first):
         ok("%s: the opening playfield is pixel for pixel the first run's" % run.name)
         view = await_tick(run, opening)
         ok("%s: and the tick runs" % run.name)
+        check_not_minimisable(run, view.window, "the game window")
+        back = look(run, view.window)
+        poll("the ceiling to move on once the game window is back", STEP_TIMEOUT,
+             lambda: True if look(run, view.window).frame != back.frame else None, interval=0.2)
+        ok("%s: and the game goes on" % run.name)
         session.close_by_window_manager(view.window.id)
         run.await_exit()
 
@@ -69,6 +76,7 @@ def same_opening_then_close_box(session, binary, picture, recorder, first):
 def help_close_box_starts_game(session, binary, picture, recorder, first):
     with Run(session, binary, recorder, "closebox") as run:
         help_window = await_help(run, picture, game_shown=False)
+        check_not_minimisable(run, help_window, "the help window")
         session.close_by_window_manager(help_window.id)
         view = await_game(run)
         run.save("opening", view.frame)

@@ -49,6 +49,19 @@ def check_title_bar(run, window, shot, what, name):
        % (run.name, what, ", ".join(sorted(offered))))
 
 
+def check_not_minimisable(run, window, what):
+    """Openbox offers minimise although the window asks for no such button; the window comes
+    straight back, so the game never runs on unseen."""
+    run.session.minimise(window.id)
+    # Openbox iconifies within milliseconds and the window is back as quickly, so its state
+    # is read only after a pause that outlasts both: a window that stayed minimised shows it.
+    time.sleep(0.5)
+    poll("%s to come back from being minimised" % what, STEP_TIMEOUT,
+         lambda: True if run.session.wm_state(window.id) == "Normal"
+         and window.id in run.session.visible_windows(run.session.title(window.id)) else None)
+    ok("%s: %s comes straight back when minimised" % (run.name, what))
+
+
 def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred=True):
     """Waits for the help window, checks what it shows and returns it. Where the program cannot
     place its windows (on Wayland), centred=False leaves the place and the frame to the

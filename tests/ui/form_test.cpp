@@ -44,6 +44,20 @@ TEST(Form, HasAFixedClientSizeInTwipsACloseBoxAndNoMinimiseOrMaximise) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
+TEST(Form, ComesStraightBackWhenTheWindowManagerMinimisesIt) {
+    RecordingForm form;
+    form.show();
+    form.setWindowState(Qt::WindowMinimized); // what a minimise button or a taskbar does
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isMinimized(); }, 1000));
+    EXPECT_TRUE(form.isVisible());
+
+    // An unloaded window stays as it was left.
+    form.unload();
+    form.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isMinimized());
+}
+
 TEST(Form, DeliversKeyDownsWithVirtualKeyCodesAndTheModifierState) {
     RecordingForm form;
     form.show();
