@@ -133,8 +133,9 @@ class WaylandSession:
         # No input devices but the virtual ones; no GPU: the software renderer.
         env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
                    WLR_RENDERER="pixman")
-        self.sway = self.start(["sway", "--config", config], os.path.join(self.logs, "sway.log"),
-                               env=env)
+        # Its debug log tells what it did with each window and client, should a check fail.
+        self.sway = self.start(["sway", "--debug", "--config", config],
+                               os.path.join(self.logs, "sway.log"), env=env)
 
         def sockets():
             if self.sway.poll() is not None:

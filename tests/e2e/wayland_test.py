@@ -7,12 +7,15 @@ usage: wayland_test.py --binary PATH --help-picture PATH --artifacts DIR
 Under sway on a headless output, keys typed by wtype and screenshots taken by grim:
   1. Wayland alone: the help window shows its picture and Close; Space presses Close; the game
      window opens with the box at its opening place, the first tick rewrites the labels, Down
-     and Up move the box, F1 pauses the game behind the help window, Space resumes it, and the
-     compositor's close ends the program.
+     and Up move the box, F1 pauses the game behind the help window, Space resumes it; crashes
+     into the ceiling end the game, and Return on the message box ends the program.
+     Once more: the compositor's close on the startup help starts the game, and on the game
+     window ends the program.
   2. Wayland and an X server (Xvfb with openbox) named together, as in a desktop's Wayland
      session that serves X11 too: the help window opens on the X server, centred, and none
      under sway.
   3. The same with QT_QPA_PLATFORM=wayland: the player's choice wins.
+  4. An X display named that no server answers: the program falls back to Wayland.
 Every wait polls for what it needs, with a time limit. The screenshots that the checks looked
 at are kept when a check fails, and their folder is printed.
 
@@ -32,7 +35,7 @@ sys.dont_write_bytecode = True  # the helper modules below leave no cache in the
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 from pixels import Image
-from play import check_down_and_up, uncovered
+from play import check_crashes, check_down_and_up, check_game_over, uncovered
 from program import START_TIMEOUT, STEP_TIMEOUT, Recorder, Run, ok
 from startup import await_game, await_help, check_centred, check_first_tick, look
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
@@ -92,6 +95,18 @@ def play_natively(wayland, binary, picture, recorder):
         check_first_tick(run, view)
         check_down_and_up(run, view.window)
         pause_and_resume(run, view.window, picture)
+        box = check_crashes(run, view.window)
+        check_game_over(run, view.window, box)
+
+
+def close_boxes(wayland, binary, picture, recorder):
+    """The compositor's close on the startup help starts the game; on the game window it ends
+    the program."""
+    with SessionRun(wayland, wayland, binary, recorder, "closebox", wayland.env) as run:
+        help_window = await_help(run, picture, game_shown=False, centred=False)
+        wayland.close_by_window_manager(help_window.id)
+        view = await_game(run, centred=False)
+        ok("%s: closing the startup help by the compositor opens the game window" % run.name)
         wayland.close_by_window_manager(view.window.id)
         run.await_exit()
 
@@ -99,7 +114,8 @@ def play_natively(wayland, binary, picture, recorder):
 def check_display_chosen(wayland, x11, binary, recorder, name, extra, on_x11):
     """Starts the program with both displays named (and extra variables), and checks where its
     help window opens."""
-    env = dict(wayland.env, DISPLAY=x11.display, **extra)
+    env = dict(wayland.env, DISPLAY=x11.display)
+    env.update(extra)
     named = " ".join("%s=%s" % kv for kv in sorted(env_shown(env).items()))
     where, elsewhere = ("the X server", "sway") if on_x11 else ("sway", "the X server")
     shown_on, other = (x11, wayland) if on_x11 else (wayland, x11)
@@ -117,6 +133,16 @@ def check_display_chosen(wayland, x11, binary, recorder, name, extra, on_x11):
         ok("%s: with %s the help window opens on %s alone" % (run.name, named, where))
         if on_x11:
             check_centred(run, window, "the help window")
+
+
+def unserved_display():
+    """An X display number that no server has taken."""
+    for number in range(200, 300):
+        if not os.path.exists("/tmp/.X%d-lock" % number) and not os.path.exists(
+            "/tmp/.X11-unix/X%d" % number
+        ):
+            return ":%d" % number
+    raise Failure("no unserved X display from :200 on")
 
 
 def env_shown(env):
@@ -145,12 +171,15 @@ def main():
                                  else "this account"))
         binary = wayland.install(args.binary)
         play_natively(wayland, binary, picture, recorder)
+        close_boxes(wayland, binary, picture, recorder)
         first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "60"))
         x11 = XSession(first_display, recorder.folder)
         ok("X server on %s with openbox" % x11.display)
         check_display_chosen(wayland, x11, binary, recorder, "both", {}, on_x11=True)
         check_display_chosen(wayland, x11, binary, recorder, "named",
                              {"QT_QPA_PLATFORM": "wayland"}, on_x11=False)
+        check_display_chosen(wayland, x11, binary, recorder, "unserved",
+                             {"DISPLAY": unserved_display()}, on_x11=False)
     except Exception as error:  # every failure ends here, with the screenshots kept
         if not isinstance(error, Failure):
             traceback.print_exc()
