@@ -25,6 +25,7 @@ The format check is never run (it checks layout, not behaviour); the end-to-end 
 
 import argparse
 import fnmatch
+import json
 import os
 import re
 import shutil
@@ -35,6 +36,8 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
+# The libraries every test links: a mutant that does not compile fails here.
+LIBRARIES = ["korravane_test_support"]
 NEVER_RUN = r"^format_test$"  # CMake regular expressions: no (?:...)
 E2E = r"e2e"
 
@@ -138,17 +141,27 @@ class Scratch:
         if code != 0:
             raise ToolError("configuring the scratch build failed:\n" + out)
 
-    def compile(self, timeout=None):
-        return run(["cmake", "--build", str(self.build)], timeout=timeout)
+    def compile(self, targets=None, timeout=900):
+        command = ["cmake", "--build", str(self.build)]
+        if targets:
+            command += ["--target", *targets]
+        return run(command, timeout=timeout)
 
     def tests(self, include, exclude):
-        command = ["ctest", "--test-dir", str(self.build), "-N", "-E", exclude]
+        """{test name: the targets it runs}, the targets being the build's own executables that
+        its command names."""
+        command = ["ctest", "--test-dir", str(self.build), "--show-only=json-v1", "-E", exclude]
         if include:
             command += ["-R", include]
         code, out = run(command)
         if code != 0:
             raise ToolError("listing the tests failed:\n" + out)
-        return re.findall(r"Test\s+#\d+: (\S+)", out)
+        found = {}
+        for test in json.loads(out[out.index("{"):])["tests"]:
+            paths = [Path(a) for a in test.get("command", [])]
+            found[test["name"]] = sorted({p.name for p in paths
+                                          if self.build in p.parents and p.is_file()})
+        return found
 
     def run_test(self, name, timeout):
         """(passed, timed out, seconds)."""
@@ -160,9 +173,15 @@ class Scratch:
         return code == 0, timed_out, seconds
 
 
-def mutate(scratch, mutant, tests, budget, all_tests):
+def timeout(seconds):
+    """A test that runs this much longer than on the unmutated tree is taken to hang."""
+    return int(max(30, 4 * seconds + 10))
+
+
+def mutate(scratch, mutant, tests, seconds, kills, all_tests):
     """What became of one mutant: ('stale', why) / ('no build', log) / ('killed', [tests]) /
-    ('survived', None)."""
+    ('survived', None). Each test's programs are linked just before it runs, so a mutant
+    killed by the first test costs one link, not one for every test."""
     path = scratch.src / mutant.file
     if not path.is_file():
         return "stale", f"no file {mutant.file}"
@@ -172,13 +191,19 @@ def mutate(scratch, mutant, tests, budget, all_tests):
         return "stale", f"the pattern occurs {count} times in {mutant.file}"
     try:
         path.write_text(original.replace(mutant.find(), mutant.replace()))
-        code, out = scratch.compile(timeout=900)
+        code, out = scratch.compile(LIBRARIES)
         if code != 0:
             return "no build", out[-2000:]
         killers = []
-        for test in tests:
-            passed, timed_out, _ = scratch.run_test(test, budget[test])
+        # The tests that killed most so far go first, then the quickest.
+        for test in sorted(tests, key=lambda t: (-kills.get(t, 0), seconds[t])):
+            if tests[test]:
+                code, out = scratch.compile(tests[test])
+                if code != 0:
+                    return "no build", out[-2000:]
+            passed, timed_out, _ = scratch.run_test(test, timeout(seconds[test]))
             if not passed:
+                kills[test] = kills.get(test, 0) + 1
                 killers.append(f"{test} (timeout)" if timed_out else test)
                 if not all_tests:
                     break
@@ -234,19 +259,17 @@ def main():
 
     # The unmutated tree: every test must pass; its times order the tests and set the timeouts.
     seconds = {}
-    for test in tests:
+    for test in sorted(tests):
         passed, _, seconds[test] = scratch.run_test(test, 1500)
         if not passed:
             raise ToolError(f"{test} fails on the unmutated tree")
-    tests.sort(key=seconds.get)
-    budget = {t: int(max(30, 4 * seconds[t] + 10)) for t in tests}
-    print(f"{len(mutants)} mutants; tests, quickest first: {', '.join(tests)}")
+    print(f"{len(mutants)} mutants; tests: {', '.join(sorted(tests, key=seconds.get))}")
     print(f"unmutated tree built and tested in {time.monotonic() - started:.0f} s", flush=True)
 
-    results = []
+    results, kills = [], {}
     for index, m in enumerate(mutants, 1):
         began = time.monotonic()
-        outcome, detail = mutate(scratch, m, tests, budget, args.all_tests)
+        outcome, detail = mutate(scratch, m, tests, seconds, kills, args.all_tests)
         took = time.monotonic() - began
         results.append((m, outcome, detail))
         if outcome == "killed":
