@@ -20,7 +20,7 @@ build configured there once (no debug info, ccache, lld) stays incremental. The 
 at a time, the quickest first, and a mutant is killed by the first one that fails; a test that
 runs past its timeout (several times its time on the unmutated tree) kills it by timeout.
 The format check is never run (it checks layout, not behaviour); the end-to-end tests only with
---e2e.
+--e2e, or for the mutants marked as seen only by them.
 """
 
 import argparse
@@ -29,6 +29,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -54,6 +55,7 @@ class Mutant:
     pattern: list = field(default_factory=list)
     replacement: list = field(default_factory=list)
     equivalent: str = ""
+    e2e: str = ""
 
     def find(self):
         return "\n".join(self.pattern)
@@ -65,7 +67,8 @@ class Mutant:
 def parse_mutants(path):
     """The list: `mutant NAME`, then `file PATH`, `- TEXT` lines (the pattern, one line each,
     joined by newlines), `+ TEXT` lines (the replacement, none to delete) and optionally
-    `equivalent WHY`. One space after `-`/`+` is dropped; the rest is matched exactly."""
+    `equivalent WHY`, and `e2e WHY` for a mutant that only the end-to-end tests can see (they
+    then run for it whatever the command line says). One space after `-`/`+` is dropped; the rest is matched exactly."""
     mutants, current = [], None
     for number, raw in enumerate(path.read_text().splitlines(), 1):
         line = raw.rstrip("\n")
@@ -81,6 +84,8 @@ def parse_mutants(path):
             current.file = rest.strip()
         elif word == "equivalent":
             current.equivalent = rest.strip()
+        elif word == "e2e":
+            current.e2e = rest.strip()
         elif line[0] in "-+" and (len(line) == 1 or line[1] == " "):
             (current.pattern if line[0] == "-" else current.replacement).append(line[2:])
         else:
@@ -252,10 +257,14 @@ def main():
     code, out = scratch.compile()
     if code != 0:
         raise ToolError("the unmutated tree does not build:\n" + out[-4000:])
-    excludes = [NEVER_RUN] + ([] if args.e2e else [E2E]) + ([args.exclude] if args.exclude else [])
-    tests = scratch.tests(args.tests, "|".join(f"({e})" for e in excludes))
+    excludes = [NEVER_RUN] + ([args.exclude] if args.exclude else [])
+    everything = scratch.tests(args.tests, "|".join(f"({e})" for e in excludes))
+    e2e = {t: v for t, v in everything.items() if re.search(E2E, t)}
+    tests = {t: v for t, v in everything.items() if args.e2e or t not in e2e}
     if not tests:
         raise ToolError("no test selected")
+    if any(m.e2e for m in mutants):
+        tests.update(e2e)
 
     # The unmutated tree: every test must pass; its times order the tests and set the timeouts.
     seconds = {}
@@ -269,7 +278,8 @@ def main():
     results, kills = [], {}
     for index, m in enumerate(mutants, 1):
         began = time.monotonic()
-        outcome, detail = mutate(scratch, m, tests, seconds, kills, args.all_tests)
+        chosen = tests if args.e2e or m.e2e else {t: v for t, v in tests.items() if t not in e2e}
+        outcome, detail = mutate(scratch, m, chosen, seconds, kills, args.all_tests)
         took = time.monotonic() - began
         results.append((m, outcome, detail))
         if outcome == "killed":
@@ -306,6 +316,8 @@ def report(results, seconds):
 
 
 if __name__ == "__main__":
+    # Stopped, the tool still puts the mutated file back (the next run would anyway).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
         main()
     except ToolError as error:
