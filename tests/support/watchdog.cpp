@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace testing_support {
@@ -47,8 +48,11 @@ void Watchdog::expire() {
         closeModalWindows();
         timer_.start(grace);
     } else {
-        ADD_FAILURE() << runningTest() << ": closing the windows did not end the wait for "
-                      << awaited_ << "; ending every event loop";
+        // The test has failed already; this only says how the wait was ended.
+        std::fprintf(stderr,
+                     "%s: closing the windows did not end the wait for %s; ending every "
+                     "event loop\n",
+                     runningTest().c_str(), awaited_.c_str());
         QCoreApplication::exit(1);
     }
 }
