@@ -1,7 +1,7 @@
 // The help window as the player sees it, grabbed at the screen's device pixel ratio (CTest
-// runs this program at 1, 1.5 and 2; QT_SCALE_FACTOR picks the ratio). The expectations come
-// from help.jpg, the 350 x 400 picture itself, and from text that Qt draws at the same ratio in
-// the game window's label fonts.
+// runs this program at 1, 1.25, 1.5, 2 and 3; QT_SCALE_FACTOR picks the ratio). The expectations
+// come from help.jpg, the 350 x 400 picture itself, and from text that Qt draws at the same ratio
+// in the game window's label fonts.
 #include "help/frm_info.h"
 #include "ui/fonts.h"
 
