@@ -5,6 +5,7 @@
 #include "ui/keys.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -100,6 +101,14 @@ bool Form::event(QEvent* event) {
 }
 
 void Form::closeEvent(QCloseEvent* event) {
+    // While a modal window is open, the windows it blocks refuse to close. The X11 platform
+    // drops the window manager's request before it gets here; the Wayland platform passes the
+    // compositor's on.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != this) {
+        event->ignore();
+        return;
+    }
     event->accept();
     unload();
 }

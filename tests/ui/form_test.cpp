@@ -98,6 +98,25 @@ TEST(Form, CloseBoxUnloadsWithoutRunningAnyHandlerAndEndsAModalShowing) {
     EXPECT_TRUE(form.keys.empty());
 }
 
+TEST(Form, RefusesToCloseWhileAModalWindowIsOpen) {
+    RecordingForm game;
+    RecordingForm help;
+    game.show();
+    bool stayed = false;
+    QTimer::singleShot(0, &help, [&] {
+        game.close(); // as a compositor's close box asks it
+        stayed = game.isLoaded() && game.isVisible();
+        help.close();
+    });
+    {
+        testing_support::Watchdog watchdog("the modal showing to end at its close box");
+        help.showModal();
+    }
+    EXPECT_TRUE(stayed);
+    game.close();
+    EXPECT_FALSE(game.isLoaded());
+}
+
 TEST(Form, CountsLoadedWindows) {
     const int before = ui::Form::loadedCount();
     {
