@@ -95,11 +95,13 @@ def resume(run, window, help_window, paused, way):
     ok("%s: Close pressed by %s resumes the game: the ceiling moves again" % (run.name, way))
 
 
-def check_pause(run, window, picture):
+def check_pause(run, window, picture, way="click", centred=True):
     """F1 opens the help window and the ceiling stands still; neither Escape nor the game
-    window's close box ends the pause; Close sets the game going again."""
+    window's close box ends the pause; Close, pressed the given way, sets the game going again.
+    centred=False where the compositor places the windows."""
     help_window, first = pause(
-        run, window, lambda: await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT))
+        run, window, lambda: await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT,
+                                        centred=centred))
     # While the help window is open the game window cannot be closed: the request is ignored.
     run.session.close_by_window_manager(window.id)
     # Close is neither the default nor the cancel button: Escape leaves the help window open.
@@ -117,7 +119,7 @@ def check_pause(run, window, picture):
         raise Failure("%s: the playfield moved during the F1 pause" % run.name)
     ok("%s: F1 shows the help window; the playfield stands still for %g s, the game window"
        " refuses to close and Escape leaves the help window open" % (run.name, FREEZE_WATCH))
-    resume(run, window, help_window, first, "click")
+    resume(run, window, help_window, first, way)
 
 
 def check_pause_ended_by_key(run, window, key):

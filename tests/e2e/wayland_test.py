@@ -5,10 +5,12 @@ Wayland and an X11 display are named.
 usage: wayland_test.py --binary PATH --help-picture PATH --artifacts DIR
 
 Under sway on a headless output, keys typed by wtype and screenshots taken by grim:
-  1. Wayland alone: the help window shows its picture and Close; Space presses Close; the game
-     window opens with the box at its opening place, the first tick rewrites the labels, Down
-     and Up move the box, F1 pauses the game behind the help window, Space resumes it; crashes
-     into the ceiling end the game, and Return on the message box ends the program.
+  1. Wayland alone: the help window shows its picture and Close; Return presses Close; the
+     game window opens with the box at its opening place, the first tick rewrites the labels,
+     Down and Up move the box; F1 pauses the game behind the help window, where neither the
+     compositor's close on the game window nor Escape ends the pause, and keypad Enter on Close
+     resumes it; F1 again, and Space resumes it; crashes into the ceiling end the game, and
+     Return on the message box ends the program.
      Once more: the compositor's close on the startup help starts the game, and on the game
      window ends the program.
   2. Wayland and an X server (Xvfb with openbox) named together, as in a desktop's Wayland
@@ -35,9 +37,10 @@ sys.dont_write_bytecode = True  # the helper modules below leave no cache in the
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 from pixels import Image
-from play import check_crashes, check_down_and_up, check_game_over, uncovered
+from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
+                  check_pause_ended_by_key)
 from program import START_TIMEOUT, STEP_TIMEOUT, Recorder, Run, ok
-from startup import await_game, await_help, check_centred, check_first_tick, look
+from startup import await_game, await_help, check_centred, check_first_tick, press_close
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
 from wayland_session import WAYLAND_TOOLS, WaylandSession
 
@@ -53,48 +56,19 @@ class SessionRun(Run):
         self.process = wayland.start([binary], recorder.path(name + ".log"), env=env)
 
 
-def pause_and_resume(run, window, picture):
-    """F1 shows the help window and the playfield stands still; Space on Close resumes it."""
-    run.session.activate(window.id)
-    run.session.keys("F1")
-    help_window = await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT, centred=False)
-    previous = [None]
-
-    def still():
-        current = uncovered(look(run, window), help_window.frame)
-        same = current == previous[0]
-        previous[0] = current
-        return current if same else None
-
-    paused = poll("the paused playfield to stand still", STEP_TIMEOUT, still, interval=0.3)
-    run.save("paused", paused)
-    ok("%s: F1 shows the help window and the playfield stands still" % run.name)
-    run.session.activate(help_window.id)
-    run.session.keys("space")
-    poll("the help window to close", STEP_TIMEOUT,
-         lambda: True if not run.one_window("Help") else None)
-
-    def moving():
-        now = uncovered(look(run, window), help_window.frame)
-        return now if now != paused else None
-
-    run.save("resumed", poll("the ceiling to move again", STEP_TIMEOUT, moving, interval=0.2))
-    ok("%s: Space on Close resumes the game: the ceiling moves again" % run.name)
-
-
 def play_natively(wayland, binary, picture, recorder):
     with SessionRun(wayland, wayland, binary, recorder, "native", wayland.env) as run:
         help_window = await_help(run, picture, game_shown=False, centred=False)
-        wayland.activate(help_window.id)
-        wayland.keys("space")
+        press_close(run, help_window, "Return")
         view = await_game(run, centred=False)
         run.save("opening", view.frame)
         if wayland.visible_windows("Help"):
             raise Failure("%s: the help window is still shown after Close" % run.name)
-        ok("%s: Space on Close opens the game window at its opening" % run.name)
+        ok("%s: Return on Close opens the game window at its opening" % run.name)
         check_first_tick(run, view)
         check_down_and_up(run, view.window)
-        pause_and_resume(run, view.window, picture)
+        check_pause(run, view.window, picture, "KP_Enter", centred=False)
+        check_pause_ended_by_key(run, view.window, "space")
         box = check_crashes(run, view.window)
         check_game_over(run, view.window, box)
 
