@@ -34,6 +34,20 @@ def ok(message):
     print("ok: " + message, flush=True)
 
 
+def waits(pid):
+    """Each thread of a process by name, with the kernel function it sleeps in: a clue to
+    where a program hangs."""
+    found = []
+    try:
+        for task in sorted(os.listdir("/proc/%d/task" % pid), key=int):
+            folder = "/proc/%d/task/%s" % (pid, task)
+            with open(folder + "/comm") as name, open(folder + "/wchan") as wchan:
+                found.append("%s (%s)" % (name.read().strip(), wchan.read().strip() or "running"))
+    except OSError:
+        pass  # gone meanwhile
+    return ", ".join(found) or "none left"
+
+
 class Run:
     """One run of the program under test."""
 
@@ -89,7 +103,8 @@ class Run:
         try:
             status = self.process.wait(timeout=EXIT_TIMEOUT)
         except subprocess.TimeoutExpired:
-            raise Failure("%s: the program did not end within %d s" % (self.name, EXIT_TIMEOUT))
+            raise Failure("%s: the program did not end within %d s; its threads wait in: %s"
+                          % (self.name, EXIT_TIMEOUT, waits(self.process.pid)))
         if status != 0:
             raise Failure("%s: the program ended with status %d" % (self.name, status))
         ok("%s: the program ended with status 0" % self.name)
