@@ -10,10 +10,11 @@ set -euo pipefail
 set_name="${1:-test}"
 list_only="${2:-}"
 
-# Building and playing: the compiler and build tools, Qt, and the sound library's header (the
-# game opens libcanberra at its first beep).
+# Building and playing: the compiler and build tools, Qt with its Wayland platform (for a
+# desktop that serves no X11), and the sound library's header (the game opens libcanberra at
+# its first beep).
 play_packages=(
-    cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libcanberra-dev
+    cmake ninja-build g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libcanberra-dev
 )
 
 test_packages=(
@@ -25,8 +26,8 @@ test_packages=(
     # close, screenshots, and OCR to read the labels and the message box
     python3 xvfb xauth openbox xdotool x11-utils wmctrl imagemagick tesseract-ocr tesseract-ocr-eng
     # the end-to-end test on Wayland: a compositor with a headless output, its key presses and
-    # screenshots, and the toolkit's Wayland platform
-    sway wtype grim qt6-wayland
+    # screenshots
+    sway wtype grim
     # fonts for the help-picture tool and the toolkit's dialogs
     fonts-noto-core fonts-dejavu-core
     # the launcher icon, checks of the desktop entry and metainfo, the Debian package
