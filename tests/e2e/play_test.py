@@ -23,10 +23,7 @@ ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that pass
 
 import argparse
 import os
-import shutil
 import sys
-import time
-import traceback
 
 sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -35,7 +32,7 @@ import layout
 from pixels import Image
 from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
                   check_pause_ended_by_key)
-from program import STEP_TIMEOUT, Recorder, Run, ok
+from program import STEP_TIMEOUT, Run, ok, run_checks
 from startup import (await_game, await_help, await_tick, check_first_tick, check_not_minimisable,
                      launch_to_opening, look)
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
@@ -98,34 +95,18 @@ def main():
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
 
-    stamp = time.strftime("%Y%m%d-%H%M%S")
-    recorder = Recorder(os.path.join(args.artifacts, "run-%s-%d" % (stamp, os.getpid())))
-    session = None
-    started = time.monotonic()
-    try:
+    def checks(recorder, sessions):
         check_tools(X_TOOLS + ["openbox", "convert", "tesseract"])
         picture = Image.from_file(args.help_picture)
         first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "50"))
         session = XSession(first_display, recorder.folder)
+        sessions.append(session)
         ok("X server on %s with openbox" % session.display)
         first = play_to_the_end(session, args.binary, picture, recorder)
         same_opening_then_close_box(session, args.binary, picture, recorder, first)
         help_close_box_starts_game(session, args.binary, picture, recorder, first)
-    except Exception as error:  # every failure ends here, with the screenshots kept
-        if not isinstance(error, Failure):
-            traceback.print_exc()
-        print("FAILED: %s" % error, flush=True)
-        print("screenshots and logs are kept in %s" % recorder.folder, flush=True)
-        return 1
-    finally:
-        if session is not None:
-            session.close()
-    print("all end-to-end checks passed in %.0f s" % (time.monotonic() - started), flush=True)
-    if os.environ.get("KORRAVANE_E2E_KEEP"):
-        print("screenshots and logs are kept in %s" % recorder.folder)
-    else:
-        shutil.rmtree(recorder.folder, ignore_errors=True)
-    return 0
+
+    return run_checks(args.artifacts, "end-to-end", checks)
 
 
 if __name__ == "__main__":

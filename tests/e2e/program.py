@@ -1,7 +1,10 @@
 """The program under test, one run at a time, and the record of what the checks saw."""
 
 import os
+import shutil
 import subprocess
+import time
+import traceback
 
 from desktop_session import Failure, poll, stop_process
 from pixels import Image
@@ -32,6 +35,34 @@ class Recorder:
 
 def ok(message):
     print("ok: " + message, flush=True)
+
+
+def run_checks(artifacts, what, checks):
+    """Runs checks(recorder, sessions) and returns the test's exit status. The checks put every
+    session they open into the list sessions, which are closed however the checks end. Every
+    failure ends here, with the screenshots kept and their folder printed; a run that passed
+    leaves none behind unless KORRAVANE_E2E_KEEP is set."""
+    stamp = time.strftime("%Y%m%d-%H%M%S")
+    recorder = Recorder(os.path.join(artifacts, "run-%s-%d" % (stamp, os.getpid())))
+    sessions = []
+    started = time.monotonic()
+    try:
+        checks(recorder, sessions)
+    except Exception as error:
+        if not isinstance(error, Failure):
+            traceback.print_exc()
+        print("FAILED: %s" % error, flush=True)
+        print("screenshots and logs are kept in %s" % recorder.folder, flush=True)
+        return 1
+    finally:
+        for session in reversed(sessions):
+            session.close()
+    print("all %s checks passed in %.0f s" % (what, time.monotonic() - started), flush=True)
+    if os.environ.get("KORRAVANE_E2E_KEEP"):
+        print("screenshots and logs are kept in %s" % recorder.folder)
+    else:
+        shutil.rmtree(recorder.folder, ignore_errors=True)
+    return 0
 
 
 def waits(pid):

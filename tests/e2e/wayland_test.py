@@ -27,11 +27,8 @@ ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that pass
 
 import argparse
 import os
-import shutil
 import signal
 import sys
-import time
-import traceback
 
 sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -39,7 +36,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from pixels import Image
 from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
                   check_pause_ended_by_key)
-from program import START_TIMEOUT, STEP_TIMEOUT, Recorder, Run, ok
+from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks
 from startup import await_game, await_help, check_centred, check_first_tick, press_close
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
 from wayland_session import WAYLAND_TOOLS, WaylandSession
@@ -133,14 +130,11 @@ def main():
     # Stopped from outside, the script still stops sway and the program and removes its files.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
 
-    stamp = time.strftime("%Y%m%d-%H%M%S")
-    recorder = Recorder(os.path.join(args.artifacts, "run-%s-%d" % (stamp, os.getpid())))
-    wayland = x11 = None
-    started = time.monotonic()
-    try:
+    def checks(recorder, sessions):
         check_tools(WAYLAND_TOOLS + X_TOOLS + ["openbox", "convert", "tesseract"])
         picture = Image.from_file(args.help_picture)
         wayland = WaylandSession(recorder.folder)
+        sessions.append(wayland)
         ok("sway on %s, as %s" % (wayland.display, "its own account" if wayland.account.switch
                                  else "this account"))
         binary = wayland.install(args.binary)
@@ -148,29 +142,15 @@ def main():
         close_boxes(wayland, binary, picture, recorder)
         first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "60"))
         x11 = XSession(first_display, recorder.folder)
+        sessions.append(x11)
         ok("X server on %s with openbox" % x11.display)
         check_display_chosen(wayland, x11, binary, recorder, "both", {}, on_x11=True)
         check_display_chosen(wayland, x11, binary, recorder, "named",
                              {"QT_QPA_PLATFORM": "wayland"}, on_x11=False)
         check_display_chosen(wayland, x11, binary, recorder, "unserved",
                              {"DISPLAY": unserved_display()}, on_x11=False)
-    except Exception as error:  # every failure ends here, with the screenshots kept
-        if not isinstance(error, Failure):
-            traceback.print_exc()
-        print("FAILED: %s" % error, flush=True)
-        print("screenshots and logs are kept in %s" % recorder.folder, flush=True)
-        return 1
-    finally:
-        if x11 is not None:
-            x11.close()
-        if wayland is not None:
-            wayland.close()
-    print("all Wayland checks passed in %.0f s" % (time.monotonic() - started), flush=True)
-    if os.environ.get("KORRAVANE_E2E_KEEP"):
-        print("screenshots and logs are kept in %s" % recorder.folder)
-    else:
-        shutil.rmtree(recorder.folder, ignore_errors=True)
-    return 0
+
+    return run_checks(args.artifacts, "Wayland", checks)
 
 
 if __name__ == "__main__":
