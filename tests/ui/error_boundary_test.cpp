@@ -2,6 +2,7 @@
 #include "support/watchdog.h"
 #include "ui/call_program.h"
 #include "ui/control_array.h"
+#include "ui/form.h"
 #include "ui/frame.h"
 #include "ui/timer.h"
 
@@ -83,6 +84,28 @@ TEST(ErrorBoundaryDeathTest, AnErrorInATimerHandlerStopsAtTheBoundaryNotInTheEve
         QCoreApplication::exec();
     };
     EXPECT_EXIT(tickThatOverflows(), testing::ExitedWithCode(1), "Run-time error 1: Overflow");
+}
+
+// A window may first be named outside any handler (the game window, when the help window is
+// left by its close box): its load handler has a boundary of its own.
+class LoadThatOverflows final : public ui::Form {
+public:
+    LoadThatOverflows() : ui::Form("Load", 1500, 1500) {}
+
+protected:
+    void Form_Load() override { ui::Integer::max() + 1; }
+};
+
+TEST(ErrorBoundaryDeathTest, AnErrorInALoadHandlerIsReportedThere) {
+    const auto loadThatOverflows = [] {
+        FakeServices fake;
+        fake.endForReal = true;
+        ui::ScopedServices scoped(fake);
+        LoadThatOverflows form;
+        form.load();
+        std::exit(0);
+    };
+    EXPECT_EXIT(loadThatOverflows(), testing::ExitedWithCode(1), "Run-time error 1: Overflow");
 }
 
 } // namespace
