@@ -77,6 +77,7 @@ TEST(KeyPress, MovesAndStepsAtAndAroundEveryLimit) {
         {"down, gap 201: 200 down", Down, Block::FloorUnder, 3621, 3200, true, 0},
         {"down, gap 200.5: 200 down", Down, Block::FloorUnder, 3620.5F, 3200, true, 0},
         {"down, gap 200: onto the floor", Down, Block::FloorUnder, 3620, 3200, true, 0},
+        {"down, gap 150: onto the floor", Down, Block::FloorUnder, 3570, 3150, true, 0},
         {"down, gap 50: onto the floor", Down, Block::FloorUnder, 3470, 3050, true, 0},
         {"down, on the floor: stays", Down, Block::FloorUnder, 3420, 3000, true, 0},
         {"down, sunk 5: lifted", Down, Block::FloorUnder, 3415, 2995, true, 0},
