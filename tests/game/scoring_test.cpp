@@ -156,14 +156,19 @@ TEST_F(Scoring, EveryExtraChanceShortensTheTickByATenthDownTo4Milliseconds) {
 }
 
 // Past the limits of the counters the game goes on instead of overflowing.
-TEST_F(Scoring, AnExtraChanceAt255ChancesGivesTheRestOfTheAward) {
-    form().chances = 255;
-    form().Timer1.setInterval(500);
-    stepForwardPastTheThreshold();
-    EXPECT_EQ(form().score, 11280);
-    EXPECT_EQ(award(), (Award{255, 20000, 450, 1}));
-    EXPECT_NO_THROW(form().Timer1_Timer());
-    EXPECT_EQ(form().lblChances.caption(), "255 chances remaining");
+TEST_F(Scoring, AnExtraChanceStopsTheChancesAt255AndGivesTheRestOfTheAward) {
+    for (const int chances : {254, 255}) {
+        SCOPED_TRACE(chances);
+        form().chances = chances;
+        form().nextbonus = 10000;
+        form().Timer1.setInterval(500);
+        fake.beeps = 0;
+        stepForwardPastTheThreshold();
+        EXPECT_EQ(form().score, 11280); // 1280 points a step at 254 chances and at 255
+        EXPECT_EQ(award(), (Award{255, 20000, 450, 1}));
+        EXPECT_NO_THROW(form().Timer1_Timer());
+        EXPECT_EQ(form().lblChances.caption(), "255 chances remaining");
+    }
 }
 
 TEST_F(Scoring, TheScoreStopsAtThe32BitLimits) {
