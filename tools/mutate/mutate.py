@@ -8,7 +8,7 @@ the exit status is 0 whatever survives, and non-zero only when the tool itself c
 (a malformed list, a tree that does not build, a suite that fails without any mutant).
 
     python3 tools/mutate/mutate.py                   # every mutant, the unit tests
-    python3 tools/mutate/mutate.py 'tick.*' keys.down-unmapped   # mutants by name (globs)
+    python3 tools/mutate/mutate.py 'tick.*' keys.down-unmapped   # by name (globs), in that order
     python3 tools/mutate/mutate.py --check           # only check that every pattern still fits
     python3 tools/mutate/mutate.py --e2e             # the end-to-end tests too
     python3 tools/mutate/mutate.py --tests 'keys|scoring' --exclude random_sequences
@@ -220,7 +220,8 @@ def mutate(scratch, mutant, tests, seconds, kills, all_tests):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("names", nargs="*", help="mutants to run, by name or glob (default all)")
+    parser.add_argument("names", nargs="*",
+                        help="mutants to run, by name or glob, in this order (default all)")
     parser.add_argument("--list", type=Path, default=ROOT / "tools/mutate/mutants.txt")
     parser.add_argument("--tests", default="", help="run only the tests matching this regex")
     parser.add_argument("--exclude", default="", help="skip the tests matching this regex")
@@ -234,7 +235,11 @@ def main():
 
     mutants = parse_mutants(args.list)
     if args.names:
-        mutants = [m for m in mutants if any(fnmatch.fnmatchcase(m.name, n) for n in args.names)]
+        # In the order of the names given, then of the list.
+        order = {m.name: min((i for i, n in enumerate(args.names)
+                              if fnmatch.fnmatchcase(m.name, n)), default=None) for m in mutants}
+        mutants = sorted((m for m in mutants if order[m.name] is not None),
+                         key=lambda m: order[m.name])
         if not mutants:
             raise ToolError("no mutant has that name")
 
