@@ -141,7 +141,7 @@ TEST(Timer, RunsAtANonZeroIntervalStopsAtZeroAndIsNeverArmedWithoutAHandler) {
         timer.setInterval(interval);
         testing_support::expectRunsEvery(timer, interval);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 2; }, 5000));
 }
 
 TEST(ControlArray, LoadsInvisibleCopiesOfElementZeroInFrontOfTheOthers) {
