@@ -14,13 +14,17 @@ the exit status is 0 whatever survives, and non-zero only when the tool itself c
     python3 tools/mutate/mutate.py --tests 'keys|scoring' --exclude random_sequences
     python3 tools/mutate/mutate.py --all-tests       # every test on every mutant, not the first kill
 
-The scratch copy lives in build/mutate/ (src/ and build/): the tracked and untracked-but-not-
-ignored files of the working tree are copied there, only those whose content differs, so the
-build configured there once (no debug info, ccache, lld) stays incremental. The tests run one
-at a time, the quickest first, and a mutant is killed by the first one that fails; a test that
-runs past its timeout (several times its time on the unmutated tree) kills it by timeout.
+The scratch copy lives in build/mutate/ (src/ and build/; --scratch DIR puts it elsewhere, so
+two runs can go side by side): the tracked and untracked-but-not-ignored files of the working
+tree are copied there, only those whose content differs, so the build configured there once
+(no debug info, ccache, lld) stays incremental. Each test program is linked just before its
+test runs; the tests run one at a time, those that killed most so far first, then the
+quickest, and a mutant is killed by the first one that fails. A test that runs past its
+timeout (four times its time on the unmutated tree, at least 30 s) kills it by timeout.
 The format check is never run (it checks layout, not behaviour); the end-to-end tests only with
---e2e, or for the mutants marked as seen only by them.
+--e2e, or for the mutants marked as seen only by them. A whole run takes about 50 minutes on
+two busy cores: most mutants take 4 to 10 s, a survivor 15 to 30 s, a mutant of a header that
+every file includes a minute or two.
 """
 
 import argparse
