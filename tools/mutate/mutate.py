@@ -20,7 +20,8 @@ tree are copied there, only those whose content differs, so the build configured
 (no debug info, ccache, lld) stays incremental. Each test program is linked just before its
 test runs; the tests run one at a time, those that killed most so far first, then the
 quickest, and a mutant is killed by the first one that fails. A test that runs past its
-timeout (four times its time on the unmutated tree, at least 30 s) kills it by timeout.
+timeout (four times its time on the unmutated tree, at least 60 s, past the tests' own
+watchdogs) kills it by timeout.
 The format check is never run (it checks layout, not behaviour); the end-to-end tests only with
 --e2e, or for the mutants marked as seen only by them. A whole run takes about 50 minutes on
 two busy cores: most mutants take 4 to 10 s, a survivor 15 to 30 s, a mutant of a header that
@@ -184,7 +185,7 @@ class Scratch:
 
 def timeout(seconds):
     """A test that runs this much longer than on the unmutated tree is taken to hang."""
-    return int(max(30, 4 * seconds + 10))
+    return int(max(60, 4 * seconds + 10))
 
 
 def mutate(scratch, mutant, tests, seconds, kills, all_tests):
