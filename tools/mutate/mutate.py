@@ -259,7 +259,7 @@ def main():
         print(f"{len(mutants) - stale} of {len(mutants)} mutants fit the tree")
         return
 
-    scratch = Scratch(args.scratch)
+    scratch = Scratch(args.scratch.resolve())
     scratch.src.mkdir(parents=True, exist_ok=True)
     scratch.sync()
     scratch.configure()
