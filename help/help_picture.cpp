@@ -29,6 +29,7 @@ struct RawPicture {
     quint32 width = 0;
     quint32 height = 0;
     quint32 colours = 0;
+    const char* table = nullptr; // colours entries of 4 little-endian bytes
     const char* pixels = nullptr;
 };
 
@@ -47,7 +48,8 @@ std::optional<RawPicture> parse(const QByteArray& raw) {
         raw.size() != header + table + qsizetype(picture.width) * picture.height * pixelBytes) {
         return std::nullopt;
     }
-    picture.pixels = raw.constData() + header + table;
+    picture.table = raw.constData() + header;
+    picture.pixels = picture.table + table;
     return picture;
 }
 
@@ -75,7 +77,7 @@ QImage scaledCopy(const ScaledCopy& copy) {
                  int(picture->height), int(picture->width), QImage::Format_Indexed8);
     QList<QRgb> table(picture->colours);
     for (quint32 i = 0; i < picture->colours; ++i) {
-        table[i] = qFromLittleEndian<quint32>(raw.constData() + 12 + 4 * i);
+        table[i] = qFromLittleEndian<quint32>(picture->table + 4 * i);
     }
     tints.setColorTable(table);
     QImage pixels = tints.convertToFormat(QImage::Format_RGB32);
