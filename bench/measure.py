@@ -17,7 +17,7 @@ def x_session(args):
     """Xvfb without a window manager: a program's top-level window is then mapped by the
     program itself, and nothing else draws or takes the focus."""
     return XSession(args.display if args.display is not None else FIRST_DISPLAY,
-                    window_manager=False)
+                    window_manager=None)
 
 
 # The help window's Close button, at 3720, 5235 twips and 1080 x 405 twips: its centre in

@@ -1,5 +1,6 @@
 """A private desktop session for the benchmarks and the end-to-end tests: a virtual X server on
-a free display, a window manager if asked for, and the player's tools pointed at it (window
+a free display, a window manager if asked for (openbox, or twm: one that tells a window its
+frame before showing it, and one that does not), and the player's tools pointed at it (window
 look-ups, clicks, keys, screenshots, the title-bar close), with the programs it starts stopped
 when it ends.
 
@@ -116,23 +117,44 @@ class Window:
         )
 
 
-class XSession:
-    """Xvfb on the first free display from first_display on, with openbox when window_manager
-    is set. Without a window manager a program maps its own windows where it places them, and
-    nothing else draws or takes the focus. Logs go to workdir, or to a folder of the session's
-    own that goes with it."""
+# twm places a window where the program asks (it honours the position hint); RandomPlacement
+# keeps one that asks nowhere from waiting for a click to place it. Its default fonts are not
+# on a bare X server; "fixed" is built into every one.
+TWM_CONFIG = """NoGrabServer
+RandomPlacement
+TitleFont "fixed"
+ResizeFont "fixed"
+MenuFont "fixed"
+IconFont "fixed"
+IconManagerFont "fixed"
+"""
 
-    def __init__(self, first_display, workdir=None, window_manager=True):
+
+class XSession:
+    """Xvfb on the first free display from first_display on, with the window manager named
+    ("openbox", "twm" or None). Without a window manager a program maps its own windows where
+    it places them, and nothing else draws or takes the focus. Logs go to workdir, or to a
+    folder of the session's own that goes with it."""
+
+    def __init__(self, first_display, workdir=None, window_manager="openbox"):
         self._own_workdir = workdir is None
         self.workdir = tempfile.mkdtemp(prefix="desktop-session-") if workdir is None else workdir
         self.server = None
         self.wm = None
         self.display = None
+        self.window_manager = window_manager
         try:
             self._start_server(first_display)
             self.env = self._client_env()
-            if window_manager:
-                self._start_window_manager()
+            if window_manager == "openbox":
+                self._start_window_manager(["openbox", "--sm-disable"])
+            elif window_manager == "twm":
+                config = os.path.join(self.workdir, "twmrc")
+                with open(config, "w") as f:
+                    f.write(TWM_CONFIG)
+                self._start_window_manager(["twm", "-f", config])
+            elif window_manager is not None:
+                raise Failure("no such window manager here: %r" % window_manager)
         except BaseException:
             self.close()
             raise
@@ -197,14 +219,18 @@ class XSession:
         env["XDG_RUNTIME_DIR"] = runtime
         return env
 
-    def _start_window_manager(self):
-        self.wm = start_process(
-            ["openbox", "--sm-disable"], self.env, os.path.join(self.workdir, "openbox.log")
-        )
+    def _start_window_manager(self, command):
+        self.wm = start_process(command, self.env, os.path.join(self.workdir, command[0] + ".log"))
 
         def managed():
             if self.wm.poll() is not None:
                 raise Failure("the window manager exited with status %d" % self.wm.returncode)
+            if self.window_manager == "twm":
+                # twm names itself nowhere. It claims the management of the root window's
+                # children before it creates any window of its own, and those are the first
+                # windows on this fresh server.
+                out = self.tool(["xwininfo", "-root", "-children"], check=False)
+                return True if re.search(r"\b[1-9]\d* child", out) else None
             out = self.tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
             return True if "window id" in out else None
 
@@ -247,24 +273,43 @@ class XSession:
 
     def window(self, wid):
         """The window's geometry, or None while the window manager has not framed it."""
-        info = self.tool(["xwininfo", "-id", str(wid)], check=False)
-        extents = self.tool(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
-        found = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", extents)
-        fields = {}
-        for key in ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"]:
-            match = re.search(r"%s:\s+(-?\d+)" % re.escape(key), info)
-            if match:
-                fields[key] = int(match.group(1))
-        if not found or len(fields) < 4:
+        client = self._geometry(wid)
+        if client is None:
             return None
-        return Window(
-            wid,
-            fields["Absolute upper-left X"],
-            fields["Absolute upper-left Y"],
-            fields["Width"],
-            fields["Height"],
-            tuple(int(v) for v in found.groups()),
-        )
+        x, y, width, height, _ = client
+        extents = self._frame_extents(wid, client)
+        if extents is None:
+            return None
+        return Window(wid, x, y, width, height, extents)
+
+    def _geometry(self, wid):
+        """A window's x, y, width, height and border width, or None once it is gone. As
+        xwininfo gives them, x and y place the border's outer corner on the screen, and the
+        width and height leave the border out."""
+        info = self.tool(["xwininfo", "-id", str(wid)], check=False)
+        keys = ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height", "Border width"]
+        found = [re.search(r"%s:\s+(-?\d+)" % re.escape(key), info) for key in keys]
+        return tuple(int(m.group(1)) for m in found) if all(found) else None
+
+    def _frame_extents(self, wid, client):
+        """The frame's width on each side: left, right, top, bottom."""
+        if self.window_manager != "twm":
+            extents = self.tool(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
+            found = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", extents)
+            return tuple(int(v) for v in found.groups()) if found else None
+        # twm does not publish the frame: its frame is the window it puts the client in, a
+        # child of the root window, border included.
+        tree = self.tool(["xwininfo", "-id", str(wid), "-tree"], check=False)
+        parent = re.search(r"Parent window id: (0x[0-9a-f]+)(.*)", tree)
+        if not parent or "the root window" in parent.group(2):
+            return None
+        frame = self._geometry(int(parent.group(1), 16))
+        if frame is None:
+            return None
+        x, y, width, height, _ = client
+        fx, fy, fwidth, fheight, border = frame
+        return (x - fx, (fx + fwidth + 2 * border) - (x + width),
+                y - fy, (fy + fheight + 2 * border) - (y + height))
 
     def title(self, wid):
         return self.tool(["xdotool", "getwindowname", str(wid)]).strip()
@@ -281,7 +326,11 @@ class XSession:
         self.tool(["xdotool", "mousemove", "--sync"] + inside + [str(x), str(y), "click", "1"])
 
     def activate(self, wid):
-        self.tool(["xdotool", "windowactivate", "--sync", str(wid)])
+        """Gives the window the keyboard. twm has no way to be asked for that (it gives the
+        focus to the window under the pointer, on its own terms), so there the focus is set
+        directly."""
+        how = "windowfocus" if self.window_manager == "twm" else "windowactivate"
+        self.tool(["xdotool", how, "--sync", str(wid)])
 
     def keys(self, *names):
         self.tool(["xdotool", "key", "--delay", "20"] + list(names))

@@ -22,9 +22,11 @@ test_packages=(
     # toolkit's platform interface lets a test queue a key press as the window system does
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
     qt6-base-private-dev
-    # end-to-end tests: a real X server, a window manager, key presses, the window manager's
-    # close, screenshots, and OCR to read the labels and the message box
-    python3 xvfb xauth openbox xdotool x11-utils wmctrl imagemagick tesseract-ocr tesseract-ocr-eng
+    # end-to-end tests: a real X server, window managers (one that tells a program its frame
+    # in advance and one that does not), key presses, the window manager's close, screenshots,
+    # and OCR to read the labels and the message box
+    python3 xvfb xauth openbox twm xdotool x11-utils wmctrl imagemagick tesseract-ocr
+    tesseract-ocr-eng
     # the end-to-end test on Wayland: a compositor with a headless output, its key presses and
     # screenshots
     sway wtype grim

@@ -60,10 +60,10 @@ def chances_shown(text):
     return as_number(match.group(1)) if match else None
 
 
-def off_centre(window, screen_width, screen_height):
-    """How far the middle of the window's frame lies from the middle of the screen, and how far
-    it may: a pixel, for the halving of odd sizes."""
-    x, y, width, height = window.frame
+def off_centre(rect, screen_width, screen_height):
+    """How far the middle of a rectangle (x, y, width, height) lies from the middle of the
+    screen, and how far it may: a pixel, for the halving of odd sizes."""
+    x, y, width, height = rect
     dx = abs((x + width / 2) - screen_width / 2)
     dy = abs((y + height / 2) - screen_height / 2)
     return (dx, dy), (1, 1)

@@ -17,14 +17,16 @@ class Inconclusive(Exception):
     """The opening was seen too late to tell whether the first tick had come."""
 
 
-def check_centred(run, window, what):
-    (dx, dy), (allowed_x, allowed_y) = looks.off_centre(window, SCREEN_WIDTH, SCREEN_HEIGHT)
+def check_centred(run, window, what, part="frame"):
+    """The window's frame, or its "client" area, lies in the middle of the screen."""
+    rect = window.frame if part == "frame" else window.client
+    (dx, dy), (allowed_x, allowed_y) = looks.off_centre(rect, SCREEN_WIDTH, SCREEN_HEIGHT)
     if dx > allowed_x or dy > allowed_y:
         raise Failure(
-            "%s: %s is not centred: frame %r is %.1f, %.1f px off the screen's middle"
-            % (run.name, what, window.frame, dx, dy)
+            "%s: %s is not centred: %s %r is %.1f, %.1f px off the screen's middle"
+            % (run.name, what, part, rect, dx, dy)
         )
-    ok("%s: %s is centred (frame %r, %.1f, %.1f px off)" % (run.name, what, window.frame, dx, dy))
+    ok("%s: %s is centred (%s %r, %.1f, %.1f px off)" % (run.name, what, part, rect, dx, dy))
 
 
 def check_client_size(run, window, size, what):
