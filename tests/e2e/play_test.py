@@ -21,7 +21,6 @@ Environment: KORRAVANE_E2E_FIRST_DISPLAY, the first X display number tried (defa
 ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
 """
 
-import argparse
 import os
 import sys
 
@@ -32,7 +31,7 @@ import layout
 from pixels import Image
 from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
                   check_pause_ended_by_key)
-from program import STEP_TIMEOUT, Run, ok, run_checks
+from program import STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import (await_game, await_help, await_tick, check_first_tick, check_not_minimisable,
                      launch_to_opening, look)
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
@@ -89,11 +88,7 @@ def help_close_box_starts_game(session, binary, picture, recorder, first):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--help-picture", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
+    args = script_arguments(__doc__)
 
     def checks(recorder, sessions):
         check_tools(X_TOOLS + ["openbox", "convert", "tesseract"])

@@ -1,5 +1,6 @@
 """The program under test, one run at a time, and the record of what the checks saw."""
 
+import argparse
 import os
 import shutil
 import subprocess
@@ -31,6 +32,16 @@ class Recorder:
 
     def path(self, name):
         return os.path.join(self.folder, name)
+
+
+def script_arguments(doc):
+    """The command line every end-to-end script takes: the program under test, the help
+    picture it must show, and the folder for the screenshots."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--help-picture", required=True)
+    parser.add_argument("--artifacts", required=True)
+    return parser.parse_args()
 
 
 def ok(message):

@@ -18,7 +18,6 @@ Environment: KORRAVANE_E2E_FIRST_DISPLAY, the first X display number tried (defa
 ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
 """
 
-import argparse
 import os
 import sys
 
@@ -27,7 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from pixels import Image
 from play import pause, resume
-from program import STEP_TIMEOUT, Run, ok, run_checks
+from program import STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import await_game, await_help, check_centred, press_close
 from desktop_session import X_TOOLS, Failure, XSession, check_tools
 
@@ -56,11 +55,7 @@ def place_windows(session, binary, picture, recorder):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--help-picture", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
+    args = script_arguments(__doc__)
 
     def checks(recorder, sessions):
         check_tools(X_TOOLS + ["twm", "convert", "tesseract"])

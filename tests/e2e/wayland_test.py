@@ -25,7 +25,6 @@ Environment: KORRAVANE_E2E_FIRST_DISPLAY, the first X display number tried (defa
 ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
 """
 
-import argparse
 import os
 import signal
 import sys
@@ -36,7 +35,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from pixels import Image
 from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
                   check_pause_ended_by_key)
-from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks
+from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import await_game, await_help, check_centred, check_first_tick, press_close
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
 from wayland_session import WAYLAND_TOOLS, WaylandSession
@@ -122,11 +121,7 @@ def env_shown(env):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--help-picture", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
+    args = script_arguments(__doc__)
     # Stopped from outside, the script still stops sway and the program and removes its files.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
 
