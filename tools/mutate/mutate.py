@@ -23,9 +23,10 @@ quickest, and a mutant is killed by the first one that fails. A test that runs p
 timeout (four times its time on the unmutated tree, at least 60 s, past the tests' own
 watchdogs) kills it by timeout.
 The format check is never run (it checks layout, not behaviour); the end-to-end tests only with
---e2e, or for the mutants marked as seen only by them. A whole run takes about 50 minutes on
-two busy cores: most mutants take 4 to 10 s, a survivor 15 to 30 s, a mutant of a header that
-every file includes a minute or two.
+--e2e, or for the mutants marked as seen only by them. A whole run takes 20 to 50 minutes on
+two cores, the less when they are otherwise idle and the build cache is warm: most mutants
+take 1 to 10 s, a survivor 15 to 50 s, a mutant of a header that every file includes a minute
+or two.
 """
 
 import argparse
