@@ -53,5 +53,6 @@ def main():
               f"{measure.percentile(times[peer], 0.9):.1f} ms; ratio of medians {g / p:.2f}")
     print(f"load average {measure.load_average()}")
 
+
 if __name__ == "__main__":
     main()

@@ -20,6 +20,9 @@ import time
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
 X_TOOLS = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "wmctrl"]
+# The caller's scaling and style, which a session's programs must not take on.
+QT_LOOKS = ["QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+            "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"]
 
 
 class Failure(Exception):
@@ -208,9 +211,7 @@ class XSession:
     def _client_env(self):
         # Nothing of the caller's desktop may leak in: no Wayland, no scaling, no style.
         env = dict(os.environ)
-        for name in ["WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                     "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI",
-                     "QT_STYLE_OVERRIDE", "XAUTHORITY"]:
+        for name in ["WAYLAND_DISPLAY", "XAUTHORITY"] + QT_LOOKS:
             env.pop(name, None)
         env["DISPLAY"] = self.display
         env["QT_QPA_PLATFORM"] = "xcb"

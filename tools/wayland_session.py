@@ -17,16 +17,14 @@ import shutil
 import subprocess
 import tempfile
 
-from desktop_session import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, Window, poll, processes_with,
-                             start_process, stop_process)
+from desktop_session import (QT_LOOKS, SCREEN_HEIGHT, SCREEN_WIDTH, Failure, Window, poll,
+                             processes_with, start_process, stop_process)
 
 WAYLAND_TOOLS = ["sway", "swaymsg", "wtype", "grim"]
 ACCOUNT = "korravane-e2e"
 # The caller's desktop and scaling must not leak in; the session sets its own.
 DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-           "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-           "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI",
-           "QT_STYLE_OVERRIDE"]
+           "QT_QPA_PLATFORM"] + QT_LOOKS
 CONFIG = """\
 xwayland disable
 output HEADLESS-1 resolution {width}x{height} position 0 0

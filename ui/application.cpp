@@ -10,22 +10,21 @@ namespace ui {
 
 namespace {
 
-bool isSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
+// An environment variable's value; empty when it is not set.
 std::string_view variable(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
+bool isSet(const char* name) {
+    return !variable(name).empty();
+}
+
 } // namespace
 
 bool displayAvailable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0' && std::string_view(platform) != "xcb" &&
-        !std::string_view(platform).starts_with("wayland")) {
+    const std::string_view platform = variable("QT_QPA_PLATFORM");
+    if (!platform.empty() && platform != "xcb" && !platform.starts_with("wayland")) {
         return true; // offscreen, vnc and the like need no desktop
     }
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");

@@ -14,7 +14,7 @@ In a virtual X server with twm, whose frame is a title bar on top and a thin bor
 Every wait polls for what it needs, with a time limit. The screenshots that the checks looked
 at are kept when a check fails, and their folder is printed.
 
-Environment: KORRAVANE_E2E_FIRST_DISPLAY, the first X display number tried (default 70; taken
+Environment: KORRAVANE_E2E_FIRST_DISPLAY, the first X display number tried (default 80; taken
 ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
 """
 
@@ -60,7 +60,7 @@ def main():
     def checks(recorder, sessions):
         check_tools(X_TOOLS + ["twm", "convert", "tesseract"])
         picture = Image.from_file(args.help_picture)
-        first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "70"))
+        first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "80"))
         session = XSession(first_display, recorder.folder, window_manager="twm")
         sessions.append(session)
         ok("X server on %s with twm" % session.display)

@@ -34,20 +34,21 @@ Watchdog::Watchdog(std::string awaited, std::chrono::milliseconds limit)
 Watchdog::~Watchdog() {
     // Ending the loops also stops new ones from starting until the application's own loop has
     // run once; running it briefly lets the tests that follow wait again.
-    if (stage_ == 2 && QThread::currentThread()->loopLevel() == 0) {
+    if (stage_ == Stage::LoopsEnded && QThread::currentThread()->loopLevel() == 0) {
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
 }
 
 void Watchdog::expire() {
-    ++stage_;
-    if (stage_ == 1) {
+    if (stage_ == Stage::Watching) {
+        stage_ = Stage::WindowsClosed;
         ADD_FAILURE() << runningTest() << ": gave up after " << limit_.count() << " ms waiting for "
                       << awaited_;
         closeModalWindows();
         timer_.start(grace);
     } else {
+        stage_ = Stage::LoopsEnded;
         // The test has failed already; this only says how the wait was ended.
         std::fprintf(stderr,
                      "%s: closing the windows did not end the wait for %s; ending every "

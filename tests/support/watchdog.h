@@ -26,7 +26,9 @@ private:
     std::string awaited_;
     std::chrono::milliseconds limit_;
     QTimer timer_;
-    int stage_ = 0;
+    // How far the watchdog has gone to end the wait.
+    enum class Stage { Watching, WindowsClosed, LoopsEnded };
+    Stage stage_ = Stage::Watching;
 };
 
 // Closes the modal windows, innermost first, the way a player would dismiss them.

@@ -106,6 +106,12 @@ def parse_mutants(path):
     return mutants
 
 
+def occurrences(root, mutant):
+    """How often the mutant's pattern occurs in its file under root (0 if there is no file)."""
+    path = root / mutant.file
+    return path.read_text().count(mutant.find()) if path.is_file() else 0
+
+
 def run(command, cwd=None, timeout=None):
     """(exit status or None on timeout, combined output)."""
     try:
@@ -193,13 +199,11 @@ def mutate(scratch, mutant, tests, seconds, kills, all_tests):
     """What became of one mutant: ('stale', why) / ('no build', log) / ('killed', [tests]) /
     ('survived', None). Each test's programs are linked just before it runs, so a mutant
     killed by the first test costs one link, not one for every test."""
-    path = scratch.src / mutant.file
-    if not path.is_file():
-        return "stale", f"no file {mutant.file}"
-    original = path.read_text()
-    count = original.count(mutant.find())
+    count = occurrences(scratch.src, mutant)
     if count != 1:
         return "stale", f"the pattern occurs {count} times in {mutant.file}"
+    path = scratch.src / mutant.file
+    original = path.read_text()
     try:
         path.write_text(original.replace(mutant.find(), mutant.replace()))
         code, out = scratch.compile(LIBRARIES)
@@ -252,8 +256,7 @@ def main():
     if args.check:
         stale = 0
         for m in mutants:
-            path = ROOT / m.file
-            count = path.read_text().count(m.find()) if path.is_file() else 0
+            count = occurrences(ROOT, m)
             if count != 1:
                 stale += 1
                 print(f"stale      {m.name}: the pattern occurs {count} times in {m.file}")
@@ -323,7 +326,6 @@ def report(results, seconds):
             print(f"\n{title} ({len(rows)}):")
             for m, d in rows:
                 print(f"  {m.name} ({m.file})" + (f": {describe(m, d)}" if describe(m, d) else ""))
-
 
 
 if __name__ == "__main__":
