@@ -9,9 +9,9 @@ class QEventLoop;
 namespace ui {
 
 // A top-level window with a fixed client size in twips, a caption, a close box and no minimise
-// or maximise button, centred on the screen at every showing. It is either loaded or unloaded:
-// unloading hides it for good and whoever owns it destroys it (see FormSlot); it is never
-// merely hidden.
+// or maximise button, centred on the screen at every showing (see WindowPlacement). It is either
+// loaded or unloaded: unloading hides it for good and whoever owns it destroys it (see FormSlot);
+// it is never merely hidden.
 class Form : public QWidget {
 public:
     Form(const QString& caption, float clientWidth, float clientHeight);
@@ -40,10 +40,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void centreOnScreen();
-    QMargins frameMargins() const;
-    void rememberFrame() const;
-
     bool loaded_ = true;
     QEventLoop* modalLoop_ = nullptr;
 };
