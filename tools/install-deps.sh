@@ -27,6 +27,10 @@ test_packages=(
     # and OCR to read the labels and the message box
     python3 xvfb xauth openbox twm xdotool x11-utils wmctrl imagemagick tesseract-ocr
     tesseract-ocr-eng
+    # the window managers of KDE Plasma and GNOME, which tell a program its frame only once
+    # they have drawn it; KWin's own title bar (Breeze), which Plasma draws and without which
+    # KWin draws none; dbus-daemon for the session bus both want
+    kwin-x11 kwin-style-breeze mutter dbus-daemon
     # the end-to-end test on Wayland: a compositor with a headless output, its key presses and
     # screenshots
     sway wtype grim
