@@ -56,7 +56,7 @@ def check_client_size(run, window, size, what):
 def check_title_bar(run, window, shot, what, name):
     """The title bar offers the close box and no maximise. Openbox still offers minimise: it
     ignores the Motif hints for single buttons, and no other hint that keeps the window's
-    taskbar entry takes it away (see docs/openbox-title-bars.md)."""
+    taskbar entry takes it away (see docs/title-bars.md)."""
     run.save("title-bar-" + name, shot.crop((window.frame[0], window.frame[1], window.frame[2], window.top)))
     offered = run.session.allowed_actions(window.id)
     if "CLOSE" not in offered or offered & {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}:
