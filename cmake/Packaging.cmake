@@ -1,28 +1,18 @@
 # The game as a desktop installs it: the launcher entry, the AppStream metainfo, the launcher
-# icon (drawn as SVG, rendered to PNG at the sizes desktops look for), the licences, a test
-# that validates the entry and the metainfo, and CPack's Debian package.
+# icon (drawn as SVG, with PNG copies at the sizes desktops look for), the licences, the tests
+# of those files, and CPack's Debian package.
 include(GNUInstallDirs)
 
 set(KORRAVANE_APP_ID org.example.korravane)
 set(desktop_files ${PROJECT_SOURCE_DIR}/assets/desktop)
 set(icon_svg ${desktop_files}/${KORRAVANE_APP_ID}.svg)
 
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-set(icon_pngs)
+# The PNG copies are committed (tools/render-icons.sh draws them): building and installing
+# then needs no SVG renderer, and every build carries the same bytes.
 foreach(size 16 22 24 32 48 64 128 256)
-    set(png ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${KORRAVANE_APP_ID}.png)
-    add_custom_command(
-        OUTPUT ${png}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
-        COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --output=${png} ${icon_svg}
-        DEPENDS ${icon_svg}
-        COMMENT "Rendering the ${size} px launcher icon"
-        VERBATIM)
-    list(APPEND icon_pngs ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    install(FILES ${desktop_files}/icons/${size}x${size}/${KORRAVANE_APP_ID}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(launcher_icons ALL DEPENDS ${icon_pngs})
-
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${desktop_files}/${KORRAVANE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -33,14 +23,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/assets/CREDITS
               ${PROJECT_SOURCE_DIR}/assets/fonts/LICENSE-DejaVu.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korravane)
 
-if(KORRAVANE_TESTS)
-    find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
-    find_program(APPSTREAMCLI appstreamcli REQUIRED)
+if(BUILD_TESTING)
+    korravane_require_test_tool(desktop-file-utils
+        find_program DESKTOP_FILE_VALIDATE desktop-file-validate)
+    korravane_require_test_tool(appstream find_program APPSTREAMCLI appstreamcli)
     # Both checks in one test: sh gets the two programs and the two files as $0 to $3.
     add_test(NAME desktop_files_test
              COMMAND sh -c "\"$0\" \"$1\" && \"$2\" validate --no-net \"$3\""
                      ${DESKTOP_FILE_VALIDATE} ${desktop_files}/${KORRAVANE_APP_ID}.desktop
                      ${APPSTREAMCLI} ${desktop_files}/${KORRAVANE_APP_ID}.metainfo.xml)
+    # The committed PNG copies of the icon are what its drawing renders to today.
+    korravane_require_test_tool(librsvg2-bin find_program RSVG_CONVERT rsvg-convert)
+    korravane_require_test_tool(imagemagick find_program IMAGEMAGICK_COMPARE compare)
+    add_test(NAME launcher_icons_test
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tools/render-icons.sh --check)
 endif()
 
 # cpack -G DEB in a Release build directory makes korravane_<version>_<arch>.deb; its

@@ -32,7 +32,8 @@ test_packages=(
     sway wtype grim
     # fonts for the help-picture tool and the toolkit's dialogs
     fonts-noto-core fonts-dejavu-core
-    # the launcher icon, checks of the desktop entry and metainfo, the Debian package
+    # the check that the launcher icon's committed PNG copies match its drawing, checks of the
+    # desktop entry and metainfo, the Debian package
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
     # sanitizer runtimes and formatting
     clang-format

@@ -11,7 +11,7 @@ sudo=()
 
 dir=build/package
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKORRAVANE_TESTS=OFF -DKORRAVANE_BENCHMARKS=OFF >/dev/null
+    -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$dir"
 rm -f "$dir"/korravane_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
