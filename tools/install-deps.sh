@@ -33,8 +33,9 @@ test_packages=(
     # fonts for the help-picture tool and the toolkit's dialogs
     fonts-noto-core fonts-dejavu-core
     # the check that the launcher icon's committed PNG copies match its drawing, checks of the
-    # desktop entry and metainfo, the Debian package
-    librsvg2-bin desktop-file-utils appstream dpkg-dev file
+    # desktop entry and metainfo, the Debian package (its hardening flags, its shared-library
+    # dependencies, and lintian's check of it)
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
     # sanitizer runtimes and formatting
     clang-format
 )
