@@ -35,8 +35,10 @@ test_packages=(
     at-spi2-core orca python3-pyatspi
     # fonts for the help-picture tool and the toolkit's dialogs
     fonts-noto-core fonts-dejavu-core
-    # the launcher icon, checks of the desktop entry and metainfo, the Debian package
-    librsvg2-bin desktop-file-utils appstream dpkg-dev file
+    # the check that the launcher icon's committed PNG copies match its drawing, checks of the
+    # desktop entry and metainfo, the Debian package (its hardening flags, its shared-library
+    # dependencies, and lintian's check of it)
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
     # sanitizer runtimes and formatting
     clang-format
 )
