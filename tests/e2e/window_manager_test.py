@@ -45,6 +45,7 @@ def play_at_scale_1(session, binary, picture, recorder):
     title_bar = session.window_manager != "twm"
     with Run(session, binary, recorder, "play") as run:
         help_window = await_help(run, picture, game_shown=False, title_bar=title_bar)
+        check_title_bar_drawn(run, help_window)
         press_close(run, help_window, "Return")
         view = await_game(run, title_bar=title_bar)
         help_window, paused = pause(
@@ -54,6 +55,15 @@ def play_at_scale_1(session, binary, picture, recorder):
         resume(run, view.window, help_window, paused, "Return")
         session.close_by_window_manager(view.window.id)
         run.await_exit()
+
+
+def check_title_bar_drawn(run, window):
+    """Every window manager here draws a title bar; one that draws none (KWin without its
+    decoration plugin) would leave nothing for the centring to take into account."""
+    if window.top <= 0:
+        raise Failure("%s: the window manager drew no title bar (frame: left, right, top, bottom:"
+                      " %d, %d, %d, %d); tools/install-deps.sh installs what draws it"
+                      % (run.name, window.left, window.right, window.top, window.bottom))
 
 
 def await_scaled(run, title, size, what, timeout=STEP_TIMEOUT):
@@ -75,6 +85,7 @@ def places_and_close_boxes_at_scale(session, binary, recorder):
     with Run(session, binary, recorder, "scale-%g" % session.scale) as run:
         help_window = await_scaled(run, "Help", layout.HELP_CLIENT_SIZE,
                                    "the startup help window", START_TIMEOUT)
+        check_title_bar_drawn(run, help_window)
         press_close(run, help_window, "Return")
         game = await_scaled(run, "Korravane", layout.GAME_CLIENT_SIZE, "the game window")
         session.activate(game.id)
