@@ -92,7 +92,7 @@ bool Form::event(QEvent* event) {
         // Every key, Tab included, goes to the key-down handler rather than to focus
         // navigation; auto-repeat arrives as repeated key-downs.
         const auto* key = static_cast<QKeyEvent*>(event);
-        Integer keyCode = virtualKeyCode(key->key());
+        Integer keyCode = virtualKeyCode(key->key(), key->modifiers());
         Integer shift = shiftState(key->modifiers());
         callProgram([&] { Form_KeyDown(keyCode, shift); });
         return true;
