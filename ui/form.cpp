@@ -2,6 +2,7 @@
 
 #include "ui/call_program.h"
 #include "ui/frame_extents.h"
+#include "ui/key_repeats.h"
 #include "ui/keys.h"
 #include "ui/twips.h"
 
@@ -88,6 +89,9 @@ void Form::Form_KeyDown(Integer& /*KeyCode*/, Integer& /*Shift*/) {
 }
 
 bool Form::event(QEvent* event) {
+    if (isMergedRepeat(*event)) {
+        return true; // a held key's repeat that joined the key-down still waiting before it
+    }
     if (event->type() == QEvent::KeyPress) {
         // Every key, Tab included, goes to the key-down handler rather than to focus
         // navigation; auto-repeat arrives as repeated key-downs.
