@@ -30,6 +30,10 @@ test_packages=(
     # the end-to-end test on Wayland: a compositor with a headless output, its key presses and
     # screenshots
     sway wtype grim
+    # the beep's end-to-end test: a sound server to play it into a null sink and record it
+    # there (pulseaudio brings pactl, parec and the sound library's route to it), and sox to
+    # measure the recording
+    pulseaudio sox
     # fonts for the help-picture tool and the toolkit's dialogs
     fonts-noto-core fonts-dejavu-core
     # the launcher icon, checks of the desktop entry and metainfo, the Debian package
