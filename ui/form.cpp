@@ -1,5 +1,6 @@
 #include "ui/form.h"
 
+#include "ui/accessible.h"
 #include "ui/call_program.h"
 #include "ui/frame_extents.h"
 #include "ui/key_repeats.h"
@@ -27,9 +28,10 @@ QMargins lastFrame;
 
 } // namespace
 
-Form::Form(const QString& caption, float clientWidth, float clientHeight)
+Form::Form(const QString& caption, float clientWidth, float clientHeight, QAccessible::Role role)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setAccessibleRole(*this, role);
     ++loadedForms;
     setWindowTitle(caption);
     setFixedSize(toPixels(clientWidth), toPixels(clientHeight));
