@@ -1,5 +1,10 @@
-"""A screen reader in a desktop session: Orca on the session's accessibility bus, with what it
-would speak read from its debug log, and the accessible tree read through AT-SPI."""
+"""A screen reader in a desktop session (desktop_session.XSession): Orca on the accessibility
+bus that the session bus starts, with what it would speak read from its debug log, and the
+accessible tree read through AT-SPI. The end-to-end test and the key-latency benchmark share
+it.
+
+Standard library only; Orca, the accessibility bus and the AT-SPI bindings come from
+tools/install-deps.sh."""
 
 import json
 import os
