@@ -37,7 +37,9 @@ def main():
     args = parser.parse_args()
     build = Path(args.build)
     with measure.x_session(args) as x:
-        reader = ScreenReader(x, x.workdir) if args.accessibility == "orca" else None
+        reader = None
+        if args.accessibility == "orca":
+            reader = ScreenReader(x, x.workdir, debug_log=False)
         if args.accessibility == "bus":
             x.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         driver = x.start([str(build / "bench" / "tick_driver"), "--interval", "0",
