@@ -11,7 +11,8 @@ In a virtual X server with openbox, a session bus and the accessibility bus it s
      by that text, and the Close button.
   2. Return on Close: the game window is a frame named Korravane; the playfield is a canvas
      with a name and a description, the score a status bar, the chances a notification.
-  3. Orca's "speak the status bar" (Insert, KP_Enter twice) reads the score.
+  3. At the first tick Orca announces the chances; its "speak the status bar" (Insert,
+     KP_Enter twice) then reads the score.
   4. F1: Orca reads the help text again; Return goes back to the game.
   5. Up until the ceiling hits, again and again: each lost chance is spoken once, as the
      chances label reads ("5 chances remaining" ...), the score never unasked, and the Game
@@ -115,7 +116,11 @@ def check_game_tree(reader):
        " status bar, the chances a notification")
 
 
-def check_score_when_asked(run, reader):
+def check_score_when_asked(run, reader, started):
+    """Once the first tick has written the labels, Orca's "speak the status bar" reads the
+    score."""
+    reader.await_spoken("the chances at the first tick", lambda text: CHANCES.match(text),
+                        started)
     after = len(reader.spoken())
     run.session.tool(["xdotool", "keydown", "Insert", "key", "--delay", "100", "KP_Enter",
                       "KP_Enter", "keyup", "Insert"])
@@ -194,7 +199,7 @@ def play_with_screen_reader(session, reader, binary, picture, recorder):
         reader.await_spoken("the game window", lambda text: text.startswith("Korravane frame"),
                             started)
         check_game_tree(reader)
-        asked = check_score_when_asked(run, reader)
+        asked = check_score_when_asked(run, reader, started)
         check_pause(run, reader, window, description)
         playing = len(reader.spoken())
         crash_until_game_over(run, reader, window)
