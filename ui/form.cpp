@@ -96,7 +96,7 @@ bool Form::event(QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         // Every key, Tab included, goes to the key-down handler rather than to focus
-        // navigation; auto-repeat arrives as repeated key-downs.
+        // navigation; auto-repeat arrives as repeated key-downs, but for those merged above.
         const auto* key = static_cast<QKeyEvent*>(event);
         Integer keyCode = virtualKeyCode(key->key(), key->modifiers());
         Integer shift = shiftState(key->modifiers());

@@ -36,15 +36,19 @@ bool KeyRepeats::isKeyDown(const DeliveredKey& event, std::int64_t readAt) {
     if (!event.press) {
         return false;
     }
-    // A repeat stamped no later than the key-down before it carries no time of its own (the
-    // Wayland platform makes its repeats itself, with the press's time, and cannot make them
-    // while the program is blocked): it is never merged.
-    if (repeat && lastKeyDown_ && signedDifference(event.timestamp, lastKeyDown_->timestamp) > 0 &&
-        madeBefore(event.timestamp, lastKeyDown_->readAt)) {
+    if (repeat && joinsWaitingKeyDown(event)) {
         return false; // joins the key-down that was still waiting when it was made
     }
     lastKeyDown_ = KeyDown{event.key, event.timestamp, read};
     return true;
+}
+
+// A repeat stamped no later than the key-down before it carries no time of its own (the Wayland
+// platform makes its repeats itself, with the press's time, and cannot make them while the
+// program is blocked): it never joins.
+bool KeyRepeats::joinsWaitingKeyDown(const DeliveredKey& event) const {
+    return lastKeyDown_ && signedDifference(event.timestamp, lastKeyDown_->timestamp) > 0 &&
+           madeBefore(event.timestamp, lastKeyDown_->readAt);
 }
 
 // X sends a held key's repeats as a release and a press at the same moment; other window

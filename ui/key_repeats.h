@@ -46,6 +46,7 @@ private:
     };
 
     bool isAutoRepeat(const DeliveredKey& event) const;
+    bool joinsWaitingKeyDown(const DeliveredKey& event) const;
     void matchClocks(std::uint32_t timestamp, std::uint32_t readAt);
     bool madeBefore(std::uint32_t timestamp, std::uint32_t readAt) const;
 
