@@ -36,10 +36,14 @@ bool KeyRepeats::isKeyDown(const DeliveredKey& event, std::int64_t readAt) {
     if (!event.press) {
         return false;
     }
-    if (repeat && lastKeyDown_ && madeBefore(event.timestamp, lastKeyDown_->readAt)) {
+    // A repeat stamped no later than the key-down before it carries no time of its own (the
+    // Wayland platform makes its repeats itself, with the press's time, and cannot make them
+    // while the program is blocked): it is never merged.
+    if (repeat && lastKeyDown_ && signedDifference(event.timestamp, lastKeyDown_->timestamp) > 0 &&
+        madeBefore(event.timestamp, lastKeyDown_->readAt)) {
         return false; // joins the key-down that was still waiting when it was made
     }
-    lastKeyDown_ = KeyDown{event.key, read};
+    lastKeyDown_ = KeyDown{event.key, event.timestamp, read};
     return true;
 }
 

@@ -41,6 +41,7 @@ private:
     };
     struct KeyDown {
         int key;
+        std::uint32_t timestamp;
         std::uint32_t readAt;
     };
 

@@ -108,6 +108,12 @@ TEST(KeyRepeats, MergeOnlyWhatPiledUpWhileTheProgramWasNotReading) {
          press(up, 1000) + readAt(1550, flaggedRepeat(up, 1300) + release(down, 1320) +
                                             flaggedRepeat(up, 1340) + flaggedRepeat(up, 1373)),
          "UUU"},
+        {"repeats stamped with their press's time, as the Wayland platform makes them, all "
+         "arrive",
+         press(up, 1000) + Events{{Event::FlaggedRepeat, up, 1000, 1401 + clocksApart},
+                                  {Event::FlaggedRepeat, up, 1000, 1426 + clocksApart},
+                                  {Event::FlaggedRepeat, up, 1000, 1451 + clocksApart}},
+         "UUUU"},
         {"with no prompt delivery seen yet, nothing is merged",
          readAt(1550, press(up, 1200) + xRepeat(up, 1450) + xRepeat(up, 1483)), "UUU"},
     };
