@@ -27,6 +27,10 @@ test_packages=(
     # and OCR to read the labels and the message box
     python3 xvfb xauth openbox twm xdotool x11-utils wmctrl imagemagick tesseract-ocr
     tesseract-ocr-eng
+    # every end-to-end session's own D-Bus session bus, as a desktop has
+    dbus-daemon
+    # the fresh-machine check: a minimal Debian 12 made from the mirror apt uses
+    debootstrap
     # the end-to-end test on Wayland: a compositor with a headless output, its key presses and
     # screenshots
     sway wtype grim
