@@ -7,8 +7,8 @@ usage: screen_reader_test.py --binary PATH --help-picture PATH --artifacts DIR
 
 In a virtual X server with openbox, a session bus and the accessibility bus it starts:
   1. At start-up Orca reads the help window, a dialog, with the help picture's text in
-     Sinhala and then in English; the tree holds the dialog, the picture as an image described
-     by that text, and the Close button.
+     Sinhala and then in English, and reads the picture again in flat review; the tree holds
+     the dialog, the picture as an image described by that text, and the Close button.
   2. Return on Close: the game window is a frame named Korravane; the playfield is a canvas
      with a name and a description, the score a status bar, the chances a notification.
   3. At the first tick Orca announces the chances; its "speak the status bar" (Insert,
@@ -104,6 +104,21 @@ def check_help_tree(reader, description):
        " the Close button")
 
 
+def check_flat_review(run, reader, help_window, description):
+    """Asked for it, Orca reads the picture again: flat review (keypad minus) starts on the
+    Close button's line, and the line before it (keypad 7) is the picture, read by its
+    description."""
+    run.session.activate(help_window.id)
+    after = len(reader.spoken())
+    run.session.keys("KP_Subtract")
+    reader.await_spoken("flat review", lambda text: text == "Entering flat review.", after)
+    after = len(reader.spoken())
+    run.session.keys("KP_Home")
+    reader.await_spoken("the picture in flat review", lambda text: text == description, after)
+    run.session.keys("KP_Subtract")
+    ok("asked by flat review, Orca reads the picture's text")
+
+
 def check_game_tree(reader):
     tree = await_tree(reader, "frame", "Korravane")
     frame = one(tree, "frame", "Korravane")
@@ -192,6 +207,7 @@ def play_with_screen_reader(session, reader, binary, picture, recorder):
         check_help_read(reader, description, 0, "at start-up")
         check_help_tree(reader, description)
         help_window = run.await_window("Help")
+        check_flat_review(run, reader, help_window, description)
         run.session.activate(help_window.id)
         started = len(reader.spoken())
         run.session.keys("Return")
