@@ -2,6 +2,7 @@
 
 #include "ui/accessible.h"
 #include "ui/call_program.h"
+#include "ui/key_repeats.h"
 #include "ui/keys.h"
 #include "ui/twips.h"
 #include "ui/window_placement.h"
@@ -82,11 +83,14 @@ void Form::Form_KeyDown(Integer& /*KeyCode*/, Integer& /*Shift*/) {
 }
 
 bool Form::event(QEvent* event) {
+    if (isMergedRepeat(*event)) {
+        return true; // a held key's repeat that joined the key-down still waiting before it
+    }
     if (event->type() == QEvent::KeyPress) {
         // Every key, Tab included, goes to the key-down handler rather than to focus
-        // navigation; auto-repeat arrives as repeated key-downs.
+        // navigation; auto-repeat arrives as repeated key-downs, but for those merged above.
         const auto* key = static_cast<QKeyEvent*>(event);
-        Integer keyCode = virtualKeyCode(key->key());
+        Integer keyCode = virtualKeyCode(key->key(), key->modifiers());
         Integer shift = shiftState(key->modifiers());
         callProgram([&] { Form_KeyDown(keyCode, shift); });
         return true;

@@ -7,11 +7,12 @@ usage: screen_reader_test.py --binary PATH --help-picture PATH --artifacts DIR
 
 In a virtual X server with openbox, a session bus and the accessibility bus it starts:
   1. At start-up Orca reads the help window, a dialog, with the help picture's text in
-     Sinhala and then in English; the tree holds the dialog, the picture as an image described
-     by that text, and the Close button.
+     Sinhala and then in English, and reads the picture again in flat review; the tree holds
+     the dialog, the picture as an image described by that text, and the Close button.
   2. Return on Close: the game window is a frame named Korravane; the playfield is a canvas
      with a name and a description, the score a status bar, the chances a notification.
-  3. Orca's "speak the status bar" (Insert, KP_Enter twice) reads the score.
+  3. At the first tick Orca announces the chances; its "speak the status bar" (Insert,
+     KP_Enter twice) then reads the score.
   4. F1: Orca reads the help text again; Return goes back to the game.
   5. Up until the ceiling hits, again and again: each lost chance is spoken once, as the
      chances label reads ("5 chances remaining" ...), the score never unasked, and the Game
@@ -103,6 +104,21 @@ def check_help_tree(reader, description):
        " the Close button")
 
 
+def check_flat_review(run, reader, help_window, description):
+    """Asked for it, Orca reads the picture again: flat review (keypad minus) starts on the
+    Close button's line, and the line before it (keypad 7) is the picture, read by its
+    description."""
+    run.session.activate(help_window.id)
+    after = len(reader.spoken())
+    run.session.keys("KP_Subtract")
+    reader.await_spoken("flat review", lambda text: text == "Entering flat review.", after)
+    after = len(reader.spoken())
+    run.session.keys("KP_Home")
+    reader.await_spoken("the picture in flat review", lambda text: text == description, after)
+    run.session.keys("KP_Subtract")
+    ok("asked by flat review, Orca reads the picture's text")
+
+
 def check_game_tree(reader):
     tree = await_tree(reader, "frame", "Korravane")
     frame = one(tree, "frame", "Korravane")
@@ -115,7 +131,11 @@ def check_game_tree(reader):
        " status bar, the chances a notification")
 
 
-def check_score_when_asked(run, reader):
+def check_score_when_asked(run, reader, started):
+    """Once the first tick has written the labels, Orca's "speak the status bar" reads the
+    score."""
+    reader.await_spoken("the chances at the first tick", lambda text: CHANCES.match(text),
+                        started)
     after = len(reader.spoken())
     run.session.tool(["xdotool", "keydown", "Insert", "key", "--delay", "100", "KP_Enter",
                       "KP_Enter", "keyup", "Insert"])
@@ -187,6 +207,7 @@ def play_with_screen_reader(session, reader, binary, picture, recorder):
         check_help_read(reader, description, 0, "at start-up")
         check_help_tree(reader, description)
         help_window = run.await_window("Help")
+        check_flat_review(run, reader, help_window, description)
         run.session.activate(help_window.id)
         started = len(reader.spoken())
         run.session.keys("Return")
@@ -194,7 +215,7 @@ def play_with_screen_reader(session, reader, binary, picture, recorder):
         reader.await_spoken("the game window", lambda text: text.startswith("Korravane frame"),
                             started)
         check_game_tree(reader)
-        asked = check_score_when_asked(run, reader)
+        asked = check_score_when_asked(run, reader, started)
         check_pause(run, reader, window, description)
         playing = len(reader.spoken())
         crash_until_game_over(run, reader, window)

@@ -1,5 +1,10 @@
-"""A screen reader in a desktop session: Orca on the session's accessibility bus, with what it
-would speak read from its debug log, and the accessible tree read through AT-SPI."""
+"""A screen reader in a desktop session (desktop_session.XSession): Orca on the accessibility
+bus that the session bus starts, with what it would speak read from its debug log, and the
+accessible tree read through AT-SPI. The end-to-end test and the key-latency benchmark share
+it.
+
+Standard library only; Orca, the accessibility bus and the AT-SPI bindings come from
+tools/install-deps.sh."""
 
 import json
 import os
@@ -32,8 +37,9 @@ runpy.run_path(sys.argv[0], run_name="__main__")
 """
 
 # One thing Orca spoke: the text between the quotes, which may run over several lines of the
-# log, each further line indented; the voice follows it.
-_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?\{", re.S)
+# log, each further line indented; the voice, if named, ends the line.
+_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{[^\n]*\}|\[[^\n]*\])?$",
+                     re.S | re.M)
 _CONTINUATION = re.compile(r"\n {18}")
 
 # Prints the accessible tree of the application named on the command line as JSON: each
@@ -53,11 +59,30 @@ for app in pyatspi.Registry.getDesktop(0):
 """
 
 
-class ScreenReader:
-    """Orca, started on the session's display and bus, with speech going nowhere: its debug log
-    records every line it would speak. Settings of its own, in the session's folder."""
+# Says "yes" once some program listens to key presses on the accessibility bus: Orca does, once
+# it has started.
+_KEYS_HEARD = """
+from gi.repository import Gio, GLib
+session = Gio.bus_get_sync(Gio.BusType.SESSION)
+address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                            None, GLib.VariantType("(s)"), 0, 5000).unpack()[0]
+bus = Gio.DBusConnection.new_for_address_sync(
+    address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+    | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+listeners = bus.call_sync("org.a11y.atspi.Registry",
+                          "/org/a11y/atspi/registry/deviceeventcontroller",
+                          "org.a11y.atspi.DeviceEventController", "GetKeystrokeListeners",
+                          None, None, 0, 5000).unpack()[0]
+print("yes" if listeners else "no")
+"""
 
-    def __init__(self, session, folder):
+
+class ScreenReader:
+    """Orca, started on the session's display and bus, with speech going nowhere. With
+    debug_log its debug log records every line it would speak; without, Orca runs as a player
+    runs it (the log costs time on every key press)."""
+
+    def __init__(self, session, folder, debug_log=True):
         self.session = session
         self.log = os.path.join(folder, "orca-debug.log")
         home = os.path.join(folder, "orca-home")
@@ -72,14 +97,25 @@ class ScreenReader:
             # No speech server is started for it: a spawned one would outlive the session.
             "SPEECHD_CMD": "/bin/false",
         })
-        self.process = start_process(
-            [SYSTEM_PYTHON, "-c", _ORCA_WITH_LINE_BUFFERED_LOG, self.log, ORCA], self.env,
-            os.path.join(folder, "orca.log"))
-        self.await_spoken("Orca to start", lambda text: text == "Screen reader on.",
-                          timeout=START_TIMEOUT)
+        if debug_log:
+            self.process = start_process(
+                [SYSTEM_PYTHON, "-c", _ORCA_WITH_LINE_BUFFERED_LOG, self.log, ORCA], self.env,
+                os.path.join(folder, "orca.log"))
+            self.await_spoken("Orca to start", lambda text: text == "Screen reader on.",
+                              timeout=START_TIMEOUT)
+        else:
+            self.process = start_process([ORCA], self.env, os.path.join(folder, "orca.log"))
+            poll("Orca to listen to the keys", START_TIMEOUT, self._keys_heard, interval=0.5)
 
     def close(self):
         stop_process(self.process)
+
+    def _keys_heard(self):
+        if self.process.poll() is not None:
+            raise Failure("Orca ended with status %d" % self.process.returncode)
+        result = subprocess.run([SYSTEM_PYTHON, "-c", _KEYS_HEARD], env=self.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        return True if result.stdout.strip() == b"yes" else None
 
     def spoken(self):
         """Everything Orca has spoken so far, one entry an utterance."""
