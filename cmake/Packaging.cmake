@@ -3,7 +3,6 @@
 # that validates the entry and the metainfo, and CPack's Debian package.
 include(GNUInstallDirs)
 
-set(KORRAVANE_APP_ID org.example.korravane)
 set(desktop_files ${PROJECT_SOURCE_DIR}/assets/desktop)
 set(icon_svg ${desktop_files}/${KORRAVANE_APP_ID}.svg)
 

@@ -8,8 +8,8 @@
 
 namespace help {
 
-FrmInfo::FrmInfo(std::function<void(ui::Form&)> closeClicked)
-    : ui::Form(QStringLiteral("Help"), 5205, 5970),
+FrmInfo::FrmInfo(std::function<void(ui::Form&)> closeClicked, ui::Form* owner)
+    : ui::Form(QStringLiteral("Help"), 5205, 5970, owner),
       Command1(*new ui::CommandButton(*this, 3720, 5235, 1080, 405, QStringLiteral("Close"))) {
     // Where the picture does not reach, the window shows the button face.
     setBackgroundRole(QPalette::Button);
