@@ -85,7 +85,13 @@ TEST(Form, AModalWindowTakesTheKeyboardBackFromAWindowItBlocks) {
     ActivationSeen gameActivated(game);
     bool tookItBack = false;
     QTimer::singleShot(0, &help, [&] {
-        game.activateWindow(); // the player brings the game window to the front
+        // Once the help window has the keyboard and whatever its showing set going has run,
+        // the player brings the game window to the front.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QGuiApplication::focusWindow() == help.windowHandle(); }, 1000));
+        QCoreApplication::processEvents();
+        gameActivated.seen = false;
+        game.activateWindow();
         tookItBack = QTest::qWaitFor(
             [&] {
                 return gameActivated.seen && QGuiApplication::focusWindow() == help.windowHandle();
