@@ -1,8 +1,8 @@
 """A private desktop session for the benchmarks and the end-to-end tests: a virtual X server on
-a free display, a window manager if asked for (openbox, or twm: one that tells a window its
-frame before showing it, and one that does not), and the player's tools pointed at it (window
-look-ups, clicks, keys, screenshots, the title-bar close), with the programs it starts stopped
-when it ends.
+a free display, a D-Bus session bus, a window manager if asked for (openbox, or twm: one that
+tells a window its frame before showing it, and one that does not), and the player's tools
+pointed at it (window look-ups, clicks, keys, screenshots, the title-bar close), with the
+programs it starts stopped when it ends.
 
 Standard library only; the X tools come from tools/install-deps.sh.
 """
@@ -19,7 +19,7 @@ import time
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
-X_TOOLS = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "wmctrl"]
+X_TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xwininfo", "xprop", "import", "wmctrl"]
 # The caller's scaling and style, which a session's programs must not take on.
 QT_LOOKS = ["QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
             "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"]
@@ -120,6 +120,38 @@ class Window:
         )
 
 
+class SessionBus:
+    """A D-Bus session bus of the session's own, as every desktop has. A program that finds no
+    session bus may launch one of its own (where dbus-x11 is installed, libdbus runs
+    dbus-launch --autolaunch), and that bus would outlive it. The services the bus starts on
+    demand, such as the accessibility bus, belong to the session and end with it."""
+
+    def __init__(self, folder, env, **options):
+        self.address = "unix:path=" + os.path.join(folder, "session-bus")
+        # It prints its address once it accepts connections.
+        self.process = start_process(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+             "--address=" + self.address], env, **options)
+        answer = _read_line(self.process.stdout.fileno(), 30)
+        if not answer.strip():
+            stop_process(self.process)
+            raise Failure("the session bus did not start (dbus-daemon exited with %s)"
+                          % self.process.poll())
+
+    def processes(self):
+        """The bus and every process it started."""
+        return {self.process.pid} | descendants(self.process.pid)
+
+    def close(self):
+        started = descendants(self.process.pid)
+        stop_process(self.process)
+        for pid in started:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+
+
 # twm places a window where the program asks (it honours the position hint); RandomPlacement
 # keeps one that asks nowhere from waiting for a click to place it. DecorateTransients, as the
 # system.twmrc that Debian installs has it, gives dialogs (the help window at F1) their title bar
@@ -146,11 +178,14 @@ class XSession:
         self.workdir = tempfile.mkdtemp(prefix="desktop-session-") if workdir is None else workdir
         self.server = None
         self.wm = None
+        self.bus = None
         self.display = None
         self.window_manager = window_manager
         try:
             self._start_server(first_display)
             self.env = self._client_env()
+            self.bus = SessionBus(self.workdir, self.env)
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
             if window_manager == "openbox":
                 self._start_window_manager(["openbox", "--sm-disable"])
             elif window_manager == "twm":
@@ -172,6 +207,8 @@ class XSession:
 
     def close(self):
         stop_process(self.wm)
+        if self.bus is not None:
+            self.bus.close()
         stop_process(self.server)
         if self._own_workdir:
             shutil.rmtree(self.workdir, ignore_errors=True)
@@ -211,9 +248,10 @@ class XSession:
         return False
 
     def _client_env(self):
-        # Nothing of the caller's desktop may leak in: no Wayland, no scaling, no style.
+        # Nothing of the caller's desktop may leak in: no Wayland, no bus, no scaling, no style.
         env = dict(os.environ)
-        for name in ["WAYLAND_DISPLAY", "XAUTHORITY"] + QT_LOOKS:
+        for name in ["WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+                     "AT_SPI_BUS_ADDRESS"] + QT_LOOKS:
             env.pop(name, None)
         env["DISPLAY"] = self.display
         env["QT_QPA_PLATFORM"] = "xcb"
@@ -363,10 +401,11 @@ class XSession:
         self.tool(["wmctrl", "-i", "-c", "0x%x" % wid])
 
     def processes_on_display(self):
-        """The ids of processes started since this X server, other than the window manager and
-        this script, whose environment names this display. (A process left over from an earlier
-        server with the same number is none of this session's business.)"""
-        mine = {os.getpid(), self.server.pid}
+        """The ids of processes started since this X server, other than the window manager, the
+        session bus with its services and this script, whose environment names this display. (A
+        process left over from an earlier server with the same number is none of this session's
+        business.)"""
+        mine = {os.getpid(), self.server.pid} | self.bus.processes()
         if self.wm is not None:
             mine.add(self.wm.pid)
         return processes_with("DISPLAY=%s" % self.display, self.server.pid, mine)
@@ -388,6 +427,27 @@ def processes_with(variable, since, excluded):
                 found.append(int(entry))
         except OSError:
             continue  # gone meanwhile
+    return found
+
+
+def descendants(pid):
+    """The ids of the processes that pid started, and of theirs, down the tree."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue  # gone meanwhile
+        children.setdefault(parent, []).append(int(entry))
+    found, todo = set(), [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            if child not in found:
+                found.add(child)
+                todo.append(child)
     return found
 
 

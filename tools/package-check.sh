@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a Release build, installs it on this machine with apt, starts
-# the installed /usr/bin/korravane on a virtual X server and waits until its help window is
+# Builds the Debian package (tools/build-package.sh), has lintian check it (any error or
+# warning fails), installs it on this machine with apt, checks the installed files, starts the
+# installed /usr/games/korravane on a virtual X server and waits until its help window is
 # mapped. Every wait is bounded; the game and the X server are ended on the way out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,24 +10,34 @@ bash tools/install-deps.sh
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
-dir=build/package
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKORRAVANE_TESTS=OFF -DKORRAVANE_BENCHMARKS=OFF >/dev/null
-cmake --build "$dir"
-rm -f "$dir"/korravane_*.deb
-(cd "$dir" && cpack -G DEB >/dev/null)
-deb=$(ls "$dir"/korravane_*.deb)
+deb=$(bash tools/build-package.sh | tail -n 1)
 echo "package-check: built $deb"
 dpkg-deb --field "$deb" Package Version Depends
 
+# Info tags are advice; errors and warnings fail. One warning is let through, as the README
+# explains: a first Debian changelog entry is expected to close the bug that announced the
+# package to Debian, and this package is not in Debian.
+lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" || {
+    echo "package-check: lintian found errors or warnings in $deb" >&2
+    exit 1
+}
+echo "package-check: lintian reports no error and no warning"
+
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "./$deb" >/dev/null
-for f in /usr/bin/korravane \
-    /usr/share/applications/org.example.korravane.desktop \
+entry=/usr/share/applications/org.example.korravane.desktop
+for f in /usr/games/korravane "$entry" \
     /usr/share/metainfo/org.example.korravane.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/org.example.korravane.svg \
-    /usr/share/icons/hicolor/256x256/apps/org.example.korravane.png; do
+    /usr/share/icons/hicolor/256x256/apps/org.example.korravane.png \
+    /usr/share/man/man6/korravane.6.gz \
+    /usr/share/doc/korravane/copyright /usr/share/doc/korravane/changelog.Debian.gz; do
     [ -e "$f" ] || { echo "package-check: $f is not installed" >&2; exit 1; }
 done
+grep -qx 'Exec=/usr/games/korravane' "$entry" || {
+    echo "package-check: the launcher entry does not start /usr/games/korravane:" >&2
+    grep '^Exec=' "$entry" >&2
+    exit 1
+}
 
 # A display of our own between :70 and :89.
 display=""
@@ -56,7 +67,7 @@ for _ in $(seq 200); do
 done
 xdpyinfo >/dev/null 2>&1 || { echo "package-check: Xvfb not ready after 10 s" >&2; exit 1; }
 
-/usr/bin/korravane &
+/usr/games/korravane &
 game=$!
 if ! timeout 30 xdotool search --sync --onlyvisible --name '^Help$' >/dev/null; then
     echo "package-check: the installed game showed no help window within 30 s" >&2

@@ -3,7 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh play
-cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKORRAVANE_TESTS=OFF -DKORRAVANE_BENCHMARKS=OFF >/dev/null
+cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/play --target korravane
 exec build/play/help/korravane

@@ -3,9 +3,10 @@ player's tools pointed at it (window look-ups and focus through swaymsg, keys th
 screenshots through grim, the compositor's close), with the programs it starts stopped when it
 ends. It shares its helpers with the X session in desktop_session.py, and offers the same calls.
 
-Sway refuses to run as root. Run as root (as CI does), the session runs sway, its tools and the
-program as an unprivileged account of its own, which it creates the first time; the program is
-copied to the session's folder so that the account can run it wherever the build lies.
+Sway refuses to run as root. Run as root (as CI does), the session runs sway, its bus, its
+tools and the program as the system's unprivileged account "nobody", which every Debian system
+has, so the test creates no account and leaves none behind; the program is copied to the
+session's folder so that the account can run it wherever the build lies.
 
 Standard library only; the tools come from tools/install-deps.sh.
 """
@@ -17,14 +18,14 @@ import shutil
 import subprocess
 import tempfile
 
-from desktop_session import (QT_LOOKS, SCREEN_HEIGHT, SCREEN_WIDTH, Failure, Window, poll,
-                             processes_with, start_process, stop_process)
+from desktop_session import (QT_LOOKS, SCREEN_HEIGHT, SCREEN_WIDTH, Failure, SessionBus, Window,
+                             poll, processes_with, start_process, stop_process)
 
-WAYLAND_TOOLS = ["sway", "swaymsg", "wtype", "grim"]
-ACCOUNT = "korravane-e2e"
+WAYLAND_TOOLS = ["sway", "swaymsg", "wtype", "grim", "dbus-daemon"]
+ACCOUNT = "nobody"
 # The caller's desktop and scaling must not leak in; the session sets its own.
 DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-           "QT_QPA_PLATFORM"] + QT_LOOKS
+           "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM"] + QT_LOOKS
 CONFIG = """\
 xwayland disable
 output HEADLESS-1 resolution {width}x{height} position 0 0
@@ -73,17 +74,8 @@ def _own_account():
     try:
         return pwd.getpwnam(ACCOUNT)
     except KeyError:
-        pass
-    result = subprocess.run(
-        ["useradd", "--system", "--user-group", "--no-create-home", "--home-dir", "/nonexistent",
-         "--shell", "/usr/sbin/nologin", ACCOUNT],
-        stdin=subprocess.DEVNULL, capture_output=True, timeout=30,
-    )
-    try:  # a test running beside this one may have made it meanwhile
-        return pwd.getpwnam(ACCOUNT)
-    except KeyError:
-        raise Failure("could not create the account %s: %s"
-                      % (ACCOUNT, result.stderr.decode(errors="replace")))
+        raise Failure("run as root, the session needs the system account %s, which is missing"
+                      % ACCOUNT) from None
 
 
 class WaylandSession:
@@ -95,6 +87,7 @@ class WaylandSession:
         self.account = Account()
         self.sway = None
         self.keyboard = None
+        self.bus = None
         # /tmp rather than the caller's TMPDIR, which may lie where the account cannot go.
         parent = "/tmp" if self.account.switch else tempfile.gettempdir()
         _sweep_leftovers(parent)
@@ -107,6 +100,9 @@ class WaylandSession:
             self.runtime = self._private_folder("runtime")
             self.home = self._private_folder("home")
             self.env = self._base_env()
+            self.bus = SessionBus(self.runtime, self.env, cwd=self.folder,
+                                  **self.account.options())
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
             self._start_sway()
             self._hold_keyboard()
         except BaseException:
@@ -175,6 +171,8 @@ class WaylandSession:
     def close(self):
         stop_process(self.keyboard)
         stop_process(self.sway)
+        if self.bus is not None:
+            self.bus.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def start(self, command, log_path=None, env=None):
@@ -297,9 +295,11 @@ class WaylandSession:
         self.tool(["swaymsg", "[con_id=%d] kill" % cid])
 
     def processes_on_display(self):
-        """The ids of processes started in this session, other than sway and its keyboard."""
+        """The ids of processes started in this session, other than sway, its keyboard and the
+        session bus with its services."""
         return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.sway.pid,
-                              {os.getpid(), self.sway.pid, self.keyboard.pid})
+                              {os.getpid(), self.sway.pid, self.keyboard.pid}
+                              | self.bus.processes())
 
 
 def _typing(names, delay):

@@ -1,8 +1,10 @@
 #include "ui/form.h"
 
+#include "ui/accessible.h"
 #include "ui/call_program.h"
 #include "ui/frame_extents.h"
 #include "ui/in_front.h"
+#include "ui/key_repeats.h"
 #include "ui/keys.h"
 #include "ui/twips.h"
 
@@ -26,12 +28,14 @@ QMargins lastFrame;
 
 } // namespace
 
-Form::Form(const QString& caption, float clientWidth, float clientHeight, Form* owner)
+Form::Form(const QString& caption, float clientWidth, float clientHeight, QAccessible::Role role,
+           Form* owner)
     // An owned window is the owner's dialog: X11 window managers learn of the owner only for
     // dialogs.
     : QWidget(owner, (owner != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint) {
+    setAccessibleRole(*this, role);
     ++loadedForms;
     setWindowTitle(caption);
     setFixedSize(toPixels(clientWidth), toPixels(clientHeight));
@@ -91,11 +95,14 @@ void Form::Form_KeyDown(Integer& /*KeyCode*/, Integer& /*Shift*/) {
 }
 
 bool Form::event(QEvent* event) {
+    if (isMergedRepeat(*event)) {
+        return true; // a held key's repeat that joined the key-down still waiting before it
+    }
     if (event->type() == QEvent::KeyPress) {
         // Every key, Tab included, goes to the key-down handler rather than to focus
-        // navigation; auto-repeat arrives as repeated key-downs.
+        // navigation; auto-repeat arrives as repeated key-downs, but for those merged above.
         const auto* key = static_cast<QKeyEvent*>(event);
-        Integer keyCode = virtualKeyCode(key->key());
+        Integer keyCode = virtualKeyCode(key->key(), key->modifiers());
         Integer shift = shiftState(key->modifiers());
         callProgram([&] { Form_KeyDown(keyCode, shift); });
         return true;

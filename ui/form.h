@@ -2,6 +2,7 @@
 
 #include "ui/numbers.h"
 
+#include <QAccessible>
 #include <QWidget>
 
 class QEventLoop;
@@ -11,13 +12,14 @@ namespace ui {
 // A top-level window with a fixed client size in twips, a caption, a close box and no minimise
 // or maximise button, centred on the screen at every showing. It is either loaded or unloaded:
 // unloading hides it for good and whoever owns it destroys it (see FormSlot); it is never
-// merely hidden.
+// merely hidden. A screen reader is told it is the program's window (a frame), or a dialog.
 //
 // A window with an owner belongs to it, as a dialog to its main window: desktops keep it above
 // its owner and do not list it on its own. It is still centred on the screen.
 class Form : public QWidget {
 public:
-    Form(const QString& caption, float clientWidth, float clientHeight, Form* owner = nullptr);
+    Form(const QString& caption, float clientWidth, float clientHeight,
+         QAccessible::Role role = QAccessible::Window, Form* owner = nullptr);
     ~Form() override;
 
     // Runs the load handler; whoever holds the window calls it once, right after construction.

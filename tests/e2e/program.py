@@ -34,13 +34,16 @@ class Recorder:
         return os.path.join(self.folder, name)
 
 
-def script_arguments(doc):
+def script_arguments(doc, helpers=()):
     """The command line every end-to-end script takes: the program under test, the help
-    picture it must show, and the folder for the screenshots."""
+    picture it must show, and the folder for the screenshots; and the path of each helper
+    program that the script names."""
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--help-picture", required=True)
     parser.add_argument("--artifacts", required=True)
+    for helper in helpers:
+        parser.add_argument("--" + helper, required=True)
     return parser.parse_args()
 
 
