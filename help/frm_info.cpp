@@ -1,7 +1,6 @@
 #include "help/frm_info.h"
 
 #include "help/help_picture_view.h"
-#include "help/help_text.h"
 
 #include <utility>
 
@@ -16,7 +15,7 @@ FrmInfo::FrmInfo(std::function<void(ui::Form&)> closeClicked, ui::Form* owner)
     setBackgroundRole(QPalette::Button);
     // The picture is all the window has to say: a screen reader reads the window's description
     // as the window opens, at start-up and at every F1.
-    setAccessibleDescription(helpPictureDescription());
+    setAccessibleDescription(picture.accessibleDescription());
     Command1.onClick([this, clicked = std::move(closeClicked)] { clicked(*this); });
     Command1.setFocus();
 }

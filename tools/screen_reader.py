@@ -37,8 +37,9 @@ runpy.run_path(sys.argv[0], run_name="__main__")
 """
 
 # One thing Orca spoke: the text between the quotes, which may run over several lines of the
-# log, each further line indented; the voice follows it.
-_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?\{", re.S)
+# log, each further line indented; the voice, if named, ends the line.
+_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{[^\n]*\}|\[[^\n]*\])?$",
+                     re.S | re.M)
 _CONTINUATION = re.compile(r"\n {18}")
 
 # Prints the accessible tree of the application named on the command line as JSON: each

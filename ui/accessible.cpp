@@ -43,9 +43,9 @@ void setAccessibleRole(QWidget& widget, QAccessible::Role role) {
     static const bool installed = (QAccessible::installFactory(roleFactory), true);
     Q_UNUSED(installed);
     widget.setProperty(roleProperty, QVariant::fromValue(static_cast<int>(role)));
-    // The toolkit may have made the widget's accessible object already: a label makes it as it
-    // sets its first text while a screen reader listens. One in another role goes, and the
-    // next query makes it afresh in this one.
+    // The toolkit may have made the widget's accessible object already, even with no screen
+    // reader listening: a label makes it as it sets its first text. One in another role goes,
+    // and the next query makes it afresh in this one.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget);
     if (made != nullptr && made->role() != role) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));

@@ -10,9 +10,10 @@ class QEventLoop;
 namespace ui {
 
 // A top-level window with a fixed client size in twips, a caption, a close box and no minimise
-// or maximise button, centred on the screen at every showing. It is either loaded or unloaded:
-// unloading hides it for good and whoever owns it destroys it (see FormSlot); it is never
-// merely hidden. A screen reader is told it is the program's window (a frame), or a dialog.
+// or maximise button, centred on the screen at every showing (see WindowPlacement). It is either
+// loaded or unloaded: unloading hides it for good and whoever owns it destroys it (see FormSlot);
+// it is never merely hidden. A screen reader is told it is the program's window (a frame), or a
+// dialog.
 //
 // A window with an owner belongs to it, as a dialog to its main window: desktops keep it above
 // its owner and do not list it on its own. It is still centred on the screen.
@@ -45,10 +46,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void centreOnScreen();
-    QMargins frameMargins() const;
-    void rememberFrame() const;
-
     bool loaded_ = true;
     QEventLoop* modalLoop_ = nullptr;
 };

@@ -48,6 +48,7 @@ class DesktopServicesButEnd final : public ui::Services {
 public:
     std::function<void()> beforeSleep;
     std::function<void()> afterSleep;
+    std::function<void()> beforeMessageBox;
     std::vector<qint64> slept;
 
     void randomize() override { desktop_.randomize(); }
@@ -67,6 +68,9 @@ public:
         }
     }
     void messageBox(const QString& text, ui::MessageStyle style, const QString& title) override {
+        if (beforeMessageBox) {
+            beforeMessageBox();
+        }
         desktop_.messageBox(text, style, title);
     }
     [[noreturn]] void end(int status) override { throw ProgramEnded{status}; }
@@ -487,6 +491,33 @@ TEST_F(OnTheDesktop, KeysMadeDuringTheCrashPauseArriveAsOnTheOriginalDesktop) {
         QCoreApplication::processEvents();
         EXPECT_EQ(form().myself.top(), c.top);
     }
+}
+
+// Down is held while the game-over message is being set up: the repeats that pile up then
+// arrive as one key-down, handled as the message opens.
+TEST_F(OnTheDesktop, KeysHeldAsTheGameOverMessageOpensArriveAsOneKeyDown) {
+    QWindow* window = form().windowHandle();
+    queue(window, {{Made::Press, Qt::Key_Down}}, 0ms);
+    QCoreApplication::processEvents();
+    form().chances = 0;
+    crashOnNextTick();
+    services.beforeMessageBox = [&] {
+        queue(window,
+              {{Made::Repeat, Qt::Key_Down},
+               {Made::Repeat, Qt::Key_Down},
+               {Made::Repeat, Qt::Key_Down},
+               {Made::Repeat, Qt::Key_Down}},
+              5ms);
+    };
+    answerMessageBox([](QMessageBox&) {});
+
+    try {
+        Watchdog watchdog("the game-over message to be dismissed");
+        form().Timer1_Timer();
+        ADD_FAILURE() << "the game went on";
+    } catch (const ProgramEnded&) {
+    }
+    EXPECT_EQ(form().myself.top(), 1999 + 200);
 }
 
 } // namespace
