@@ -5,11 +5,22 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <optional>
+
 namespace ui {
 
 namespace {
 
 constexpr const char* roleProperty = "korravaneAccessibleRole";
+
+// The role set by setAccessibleRole, if any.
+std::optional<QAccessible::Role> accessibleRole(const QWidget& widget) {
+    const QVariant role = widget.property(roleProperty);
+    if (!role.isValid()) {
+        return std::nullopt;
+    }
+    return static_cast<QAccessible::Role>(role.toInt());
+}
 
 // A widget in the role it was given. A label's name is its text, as for any label: a status
 // bar or a notification is read out by its name.
@@ -50,14 +61,6 @@ void setAccessibleRole(QWidget& widget, QAccessible::Role role) {
     if (made != nullptr && made->role() != role) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
-}
-
-std::optional<QAccessible::Role> accessibleRole(const QWidget& widget) {
-    const QVariant role = widget.property(roleProperty);
-    if (!role.isValid()) {
-        return std::nullopt;
-    }
-    return static_cast<QAccessible::Role>(role.toInt());
 }
 
 void announce(QWidget& widget) {
