@@ -165,8 +165,10 @@ def places_and_close_boxes_at_scale(session, binary, recorder):
         session.close_by_window_manager(help_window.id)
         poll("the help window to close by its close box", STEP_TIMEOUT,
              lambda: True if not run.one_window("Help") else None)
-        if run.one_window("Korravane") != game.id:
-            raise Failure("%s: the help window's close box closed the game window" % run.name)
+        # A window search that meets the help window as it goes may miss the others: the game
+        # window is looked for again, for a moment, before it counts as closed.
+        poll("the game window to stay open after the help window's close box", STEP_TIMEOUT,
+             lambda: True if run.one_window("Korravane") == game.id else None, interval=0.1)
         ok("%s: the help window's close box ends the pause, the game window stays" % run.name)
         session.close_by_window_manager(game.id)
         run.await_exit()
