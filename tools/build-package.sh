@@ -25,6 +25,10 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
+# Files made with the usual modes whatever the caller's umask, as Debian's package builds have
+# them: CPack gives the package's own members the modes of the files it wrote.
+umask 022
+
 # From scratch: a build left from another commit would keep that commit's resource times.
 rm -rf "$dir"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
