@@ -10,7 +10,12 @@ X server reports, through the DAMAGE extension, that the window's pixels have ch
 game has handled the key, repainted and put the new image on the screen. Before each press the
 window has been still for 50 ms.
 
-    python3 bench/key_latency.py --build BUILD_DIR [--presses 500]
+--accessibility says who listens on the session's accessibility bus: nobody, as on a desktop
+without assistive technology ("off", the default: the toolkit keeps its accessibility off);
+nobody, but with the toolkit sending its events all the same ("bus"); or the Orca screen
+reader ("orca"), which then also hears every key press before the game does.
+
+    python3 bench/key_latency.py --build BUILD_DIR [--presses 500] [--accessibility orca]
 """
 
 import argparse
@@ -21,15 +26,22 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
 import measure  # noqa: E402
+from screen_reader import ScreenReader  # noqa: E402
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     measure.build_dir_arg(parser)
     parser.add_argument("--presses", type=int, default=500)
+    parser.add_argument("--accessibility", choices=["off", "bus", "orca"], default="off")
     args = parser.parse_args()
     build = Path(args.build)
     with measure.x_session(args) as x:
+        reader = None
+        if args.accessibility == "orca":
+            reader = ScreenReader(x, x.workdir, debug_log=False)
+        if args.accessibility == "bus":
+            x.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         driver = x.start([str(build / "bench" / "tick_driver"), "--interval", "0",
                           "--seconds", "0"])
         try:
@@ -39,11 +51,14 @@ def main():
                  "Down", "Up"], env=x.env, capture_output=True, text=True)
         finally:
             measure.stop(driver)
+            if reader is not None:
+                reader.close()
     latencies = [float(v) for v in probe.stdout.split()]
     print(probe.stderr.strip())
     print(f"key press to changed pixels over {len(latencies)} presses: "
           f"median {measure.median(latencies):.2f} ms, "
-          f"p99 {measure.percentile(latencies, 0.99):.2f} ms, max {max(latencies):.2f} ms "
+          f"p99 {measure.percentile(latencies, 0.99):.2f} ms, max {max(latencies):.2f} ms, "
+          f"accessibility {args.accessibility} "
           f"(load average {measure.load_average()})")
 
 

@@ -102,6 +102,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at the first beep rather than linked, so dpkg-shlibdeps cannot see it.
+# Loaded at the first beep rather than linked, so dpkg-shlibdeps cannot see it. It brings the
+# sound theme whose "bell" the beep plays (sound-theme-freedesktop, a dependency of its own),
+# and plays to ALSA's default device, which a desktop running PulseAudio or PipeWire hands to
+# its sound server.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcanberra0")
 include(CPack)

@@ -27,9 +27,24 @@ test_packages=(
     # and OCR to read the labels and the message box
     python3 xvfb xauth openbox twm xdotool x11-utils wmctrl imagemagick tesseract-ocr
     tesseract-ocr-eng
+    # every end-to-end session's own D-Bus session bus, as a desktop has
+    dbus-daemon
+    # the window managers of KDE Plasma and GNOME, which tell a program its frame only once
+    # they have drawn it; and KWin's own title bar (Breeze), which Plasma draws and without
+    # which KWin draws none
+    kwin-x11 kwin-style-breeze mutter
+    # the fresh-machine check: a minimal Debian 12 made from the mirror apt uses
+    debootstrap
     # the end-to-end test on Wayland: a compositor with a headless output, its key presses and
     # screenshots
     sway wtype grim
+    # the beep's end-to-end test: a sound server to play it into a null sink and record it
+    # there (pulseaudio brings pactl, parec and the sound library's route to it), and sox to
+    # measure the recording
+    pulseaudio sox
+    # the end-to-end test with a screen reader: the accessibility bus, the Orca screen reader
+    # (its debug log records what it would speak) and the AT-SPI bindings that read the tree
+    at-spi2-core orca python3-pyatspi
     # fonts for the help-picture tool and the toolkit's dialogs
     fonts-noto-core fonts-dejavu-core
     # the check that the launcher icon's committed PNG copies match its drawing, checks of the

@@ -2,6 +2,7 @@
 
 #include "ui/numbers.h"
 
+#include <QAccessible>
 #include <QWidget>
 
 class QEventLoop;
@@ -9,12 +10,14 @@ class QEventLoop;
 namespace ui {
 
 // A top-level window with a fixed client size in twips, a caption, a close box and no minimise
-// or maximise button, centred on the screen at every showing. It is either loaded or unloaded:
-// unloading hides it for good and whoever owns it destroys it (see FormSlot); it is never
-// merely hidden.
+// or maximise button, centred on the screen at every showing (see WindowPlacement). It is either
+// loaded or unloaded: unloading hides it for good and whoever owns it destroys it (see FormSlot);
+// it is never merely hidden. A screen reader is told it is the program's window (a frame), or a
+// dialog.
 class Form : public QWidget {
 public:
-    Form(const QString& caption, float clientWidth, float clientHeight);
+    Form(const QString& caption, float clientWidth, float clientHeight,
+         QAccessible::Role role = QAccessible::Window);
     ~Form() override;
 
     // Runs the load handler; the window's owner calls it once, right after construction.
@@ -40,10 +43,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void centreOnScreen();
-    QMargins frameMargins() const;
-    void rememberFrame() const;
-
     bool loaded_ = true;
     QEventLoop* modalLoop_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/form1_layout.h"
 
+#include "ui/accessible.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 
@@ -70,6 +71,23 @@ Form1Layout::Form1Layout(QWidget& window)
                          homePageFont())) {
     // The window's background is the desktop's window-text colour.
     window.setBackgroundRole(QPalette::WindowText);
+    describeForScreenReaders();
+}
+
+// A screen reader is told what the playfield shows. The chances label is read out whenever it
+// changes (a lost chance, an extra chance); the score changes with nearly every tick, so it is
+// a status bar, read when the player asks for it.
+void Form1Layout::describeForScreenReaders() {
+    setAccessibleRole(boundary, QAccessible::Canvas);
+    boundary.setAccessibleName(QStringLiteral("Playfield"));
+    boundary.setAccessibleDescription(QStringLiteral(
+        "A cave seen from the side. Red ceiling blocks hang from the top and brown floor blocks "
+        "rise from the bottom, one of each in every column; on every tick the ceiling moves one "
+        "column to the left. The yellow box flies in the second column: Up and Down move it, "
+        "Right and Left step the floor forward and back. A ceiling that comes down past the top "
+        "of the box costs a chance."));
+    setAccessibleRole(lblScore, QAccessible::StatusBar);
+    lblChances.announceChanges();
 }
 
 } // namespace ui

@@ -31,6 +31,9 @@ struct Form1Layout {
     Label& lblChances;
     Label& Label1; // credit line
     Label& Label2; // home-page line
+
+private:
+    void describeForScreenReaders();
 };
 
 } // namespace ui

@@ -1,8 +1,45 @@
 #include "ui/keys.h"
 
+#include <optional>
+
 namespace ui {
 
-Integer virtualKeyCode(int qtKey) {
+namespace {
+
+// With NumLock on, the keypad's digits are 96 to 105 and its operators and decimal point 106 to
+// 111, apart from the number row's digits and the main keyboard's signs. With NumLock off the
+// keypad keys are the arrows, Home, End and the rest, whose codes are the same from either
+// keyboard.
+std::optional<int> keypadCode(int qtKey) {
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
+        return qtKey - Qt::Key_0 + 96;
+    }
+    switch (qtKey) {
+    case Qt::Key_Asterisk:
+        return 106;
+    case Qt::Key_Plus:
+        return 107;
+    case Qt::Key_Comma: // the separator key
+        return 108;
+    case Qt::Key_Minus:
+        return 109;
+    case Qt::Key_Period:
+        return 110;
+    case Qt::Key_Slash:
+        return 111;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+Integer virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
+    if (modifiers.testFlag(Qt::KeypadModifier)) {
+        if (const std::optional<int> code = keypadCode(qtKey)) {
+            return *code;
+        }
+    }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
         return qtKey - Qt::Key_A + 65;
     }
@@ -15,6 +52,8 @@ Integer virtualKeyCode(int qtKey) {
     switch (qtKey) {
     case Qt::Key_Backspace:
         return 8;
+    case Qt::Key_Clear: // the keypad's 5 with NumLock off
+        return 12;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         return 9;

@@ -1,5 +1,6 @@
 #include "ui/label.h"
 
+#include "ui/accessible.h"
 #include "ui/twips.h"
 
 namespace ui {
@@ -12,6 +13,21 @@ Label::Label(QWidget& parent, float left, float top, float width, float height,
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
+}
+
+void Label::setCaption(const QString& caption) {
+    if (caption == text()) {
+        return;
+    }
+    setText(caption);
+    if (announces_) {
+        announce(*this);
+    }
+}
+
+void Label::announceChanges() {
+    setAccessibleRole(*this, QAccessible::Notification);
+    announces_ = true;
 }
 
 } // namespace ui

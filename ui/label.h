@@ -11,7 +11,15 @@ public:
           const QString& caption);
 
     QString caption() const { return text(); }
-    void setCaption(const QString& caption) { setText(caption); }
+    // A caption written again unchanged is no news: nothing is redrawn or sent to a screen
+    // reader.
+    void setCaption(const QString& caption);
+
+    // A screen reader reads the label out whenever its caption changes, as a notification.
+    void announceChanges();
+
+private:
+    bool announces_ = false;
 };
 
 } // namespace ui

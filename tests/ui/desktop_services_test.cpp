@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +43,7 @@ class DesktopServicesButEnd final : public ui::Services {
 public:
     std::function<void()> beforeSleep;
     std::function<void()> afterSleep;
+    std::function<void()> beforeMessageBox;
     std::vector<qint64> slept;
 
     void randomize() override { desktop_.randomize(); }
@@ -59,6 +63,9 @@ public:
         }
     }
     void messageBox(const QString& text, ui::MessageStyle style, const QString& title) override {
+        if (beforeMessageBox) {
+            beforeMessageBox();
+        }
         desktop_.messageBox(text, style, title);
     }
     [[noreturn]] void end(int status) override { throw ProgramEnded{status}; }
@@ -270,6 +277,135 @@ TEST_F(OnTheDesktop, ACrashWithNoChanceLeftShowsTheFinalScoreOverTheRedBoxThenEn
     }
     EXPECT_TRUE(shown);
     EXPECT_TRUE(services.slept.empty());
+}
+
+// A key event as the window system makes it while the player holds or presses keys.
+struct Made {
+    enum Kind { Press, Release, Repeat } kind;
+    Qt::Key key;
+};
+
+// The window system's clock: milliseconds, far from the program's own.
+ulong windowSystemTime() {
+    using namespace std::chrono;
+    return ulong(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() +
+                 3'000'000) &
+           0xFFFFFFFF;
+}
+
+// Queues the events the way the platform does, each with the time it was made; a held key's
+// repeat is a release and a press at the same moment, as X sends it.
+void queue(QWindow* window, const std::vector<Made>& keys, std::chrono::milliseconds apart) {
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    for (const Made& made : keys) {
+        const ulong now = windowSystemTime();
+        if (made.kind != Made::Press) {
+            QWindowSystemInterface::handleKeyEvent<Queued>(window, now, QEvent::KeyRelease,
+                                                           made.key, Qt::NoModifier);
+        }
+        if (made.kind != Made::Release) {
+            QWindowSystemInterface::handleKeyEvent<Queued>(window, now, QEvent::KeyPress, made.key,
+                                                           Qt::NoModifier);
+        }
+        std::this_thread::sleep_for(apart);
+    }
+}
+
+TEST_F(OnTheDesktop, KeysMadeDuringTheCrashPauseArriveAsOnTheOriginalDesktop) {
+    using M = Made;
+    const Qt::Key up = Qt::Key_Up;
+    const Qt::Key down = Qt::Key_Down;
+    struct Case {
+        const char* what;
+        std::vector<Made> before; // read as they come, before the crash
+        std::vector<Made> during; // made while the program sleeps in the crash pause
+        float top;                // where the box is once they are handled
+    };
+    const Case cases[] = {
+        {"Up held through the pause: its repeats are one key-down",
+         {{M::Press, up}},
+         {{M::Repeat, up},
+          {M::Repeat, up},
+          {M::Repeat, up},
+          {M::Repeat, up},
+          {M::Repeat, up},
+          {M::Repeat, up},
+          {M::Repeat, up},
+          {M::Release, up}},
+         4745 - 100},
+        {"three presses of Up during the pause: each is a key-down",
+         {{M::Press, Qt::Key_Shift}, {M::Release, Qt::Key_Shift}},
+         {{M::Press, up},
+          {M::Release, up},
+          {M::Press, up},
+          {M::Release, up},
+          {M::Press, up},
+          {M::Release, up}},
+         4745 - 300},
+        {"Up held, let go and held again: two key-downs",
+         {{M::Press, up}},
+         {{M::Repeat, up},
+          {M::Repeat, up},
+          {M::Release, up},
+          {M::Press, up},
+          {M::Repeat, up},
+          {M::Repeat, up},
+          {M::Release, up}},
+         4745 - 200},
+        {"Down held, then Up pressed: in that order",
+         {{M::Press, down}},
+         {{M::Repeat, down},
+          {M::Repeat, down},
+          {M::Release, down},
+          {M::Press, up},
+          {M::Release, up}},
+         4745 - 100},
+    };
+    QWindow* window = form().windowHandle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form().chances = 3;
+        queue(window, c.before, 0ms);
+        QCoreApplication::processEvents();
+        crashOnNextTick();
+        std::thread player;
+        services.beforeSleep = [&] { player = std::thread(queue, window, c.during, 5ms); };
+        // The program reads its queue only after the tick, whenever the player is done.
+        services.afterSleep = [&] { player.join(); };
+        {
+            Watchdog watchdog("the tick with the crash pause to end", 5s);
+            form().Timer1_Timer();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form().myself.top(), c.top);
+    }
+}
+
+// Down is held while the game-over message is being set up: the repeats that pile up then
+// arrive as one key-down, handled as the message opens.
+TEST_F(OnTheDesktop, KeysHeldAsTheGameOverMessageOpensArriveAsOneKeyDown) {
+    QWindow* window = form().windowHandle();
+    queue(window, {{Made::Press, Qt::Key_Down}}, 0ms);
+    QCoreApplication::processEvents();
+    form().chances = 0;
+    crashOnNextTick();
+    services.beforeMessageBox = [&] {
+        queue(window,
+              {{Made::Repeat, Qt::Key_Down},
+               {Made::Repeat, Qt::Key_Down},
+               {Made::Repeat, Qt::Key_Down},
+               {Made::Repeat, Qt::Key_Down}},
+              5ms);
+    };
+    answerMessageBox([](QMessageBox&) {});
+
+    try {
+        Watchdog watchdog("the game-over message to be dismissed");
+        form().Timer1_Timer();
+        ADD_FAILURE() << "the game went on";
+    } catch (const ProgramEnded&) {
+    }
+    EXPECT_EQ(form().myself.top(), 1999 + 200);
 }
 
 } // namespace

@@ -68,12 +68,13 @@ TEST(Form, DeliversKeyDownsWithVirtualKeyCodesAndTheModifierState) {
     QTest::keyClick(&form, Qt::Key_F1);
     QTest::keyClick(&form, Qt::Key_A);
     QTest::keyClick(&form, Qt::Key_Tab);
+    QTest::keyClick(&form, Qt::Key_5, Qt::KeypadModifier); // NumLock on
     QTest::keyPress(&form, Qt::Key_Right, Qt::NoModifier);
     QTest::keyPress(&form, Qt::Key_Right, Qt::NoModifier); // auto-repeat: a second key-down
     // A modifier key is a key of its own: pressing it is a key-down too.
-    const std::vector<std::pair<int, int>> expected = {{37, 0}, {16, 1}, {38, 1}, {17, 2},
-                                                       {39, 2}, {18, 4}, {40, 4}, {112, 0},
-                                                       {65, 0}, {9, 0},  {39, 0}, {39, 0}};
+    const std::vector<std::pair<int, int>> expected = {
+        {37, 0},  {16, 1}, {38, 1}, {17, 2},  {39, 2}, {18, 4}, {40, 4},
+        {112, 0}, {65, 0}, {9, 0},  {101, 0}, {39, 0}, {39, 0}};
     EXPECT_EQ(form.keys, expected);
 }
 

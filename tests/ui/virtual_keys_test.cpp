@@ -30,4 +30,47 @@ TEST(VirtualKeyCode, IsTheDesktopsCodeForEveryKnownKeyAndZeroForTheRest) {
     }
 }
 
+TEST(VirtualKeyCode, OfTheKeypadIsTheDesktopsWithNumLockOnAndOff) {
+    struct Case {
+        Qt::Key key;
+        int code;
+    };
+    // The keypad's keys as the toolkit reports them: with its keypad modifier.
+    const Case keypad[] = {
+        // NumLock on: digits and operators of their own.
+        {Qt::Key_0, 96},
+        {Qt::Key_5, 101},
+        {Qt::Key_9, 105},
+        {Qt::Key_Asterisk, 106},
+        {Qt::Key_Plus, 107},
+        {Qt::Key_Comma, 108},
+        {Qt::Key_Minus, 109},
+        {Qt::Key_Period, 110},
+        {Qt::Key_Slash, 111},
+        {Qt::Key_Enter, 13},
+        // NumLock off: the same codes as the keys they stand for.
+        {Qt::Key_Insert, 45},
+        {Qt::Key_End, 35},
+        {Qt::Key_Down, 40},
+        {Qt::Key_PageDown, 34},
+        {Qt::Key_Left, 37},
+        {Qt::Key_Clear, 12},
+        {Qt::Key_Right, 39},
+        {Qt::Key_Home, 36},
+        {Qt::Key_Up, 38},
+        {Qt::Key_PageUp, 33},
+        {Qt::Key_Delete, 46},
+    };
+    for (const Case c : keypad) {
+        EXPECT_EQ(ui::virtualKeyCode(c.key, Qt::KeypadModifier), c.code)
+            << "keypad " << QKeySequence(c.key).toString().toStdString();
+    }
+    // The main keyboard's signs have no code; its digits keep theirs.
+    for (const Qt::Key sign : {Qt::Key_Asterisk, Qt::Key_Plus, Qt::Key_Comma, Qt::Key_Minus,
+                               Qt::Key_Period, Qt::Key_Slash}) {
+        EXPECT_EQ(ui::virtualKeyCode(sign), 0) << QKeySequence(sign).toString().toStdString();
+    }
+    EXPECT_EQ(ui::virtualKeyCode(Qt::Key_5, Qt::ShiftModifier), 53);
+}
+
 } // namespace

@@ -1,0 +1,173 @@
+"""A screen reader in a desktop session (desktop_session.XSession): Orca on the accessibility
+bus that the session bus starts, with what it would speak read from its debug log, and the
+accessible tree read through AT-SPI. The end-to-end test and the key-latency benchmark share
+it.
+
+Standard library only; Orca, the accessibility bus and the AT-SPI bindings come from
+tools/install-deps.sh."""
+
+import json
+import os
+import re
+import subprocess
+
+from desktop_session import Failure, poll, start_process, stop_process
+
+# Orca and the AT-SPI bindings are the system's Python packages (python3-pyatspi).
+SYSTEM_PYTHON = "/usr/bin/python3"
+ORCA = "/usr/bin/orca"
+# Orca starts in a few seconds; under load, and with a first start of the accessibility bus,
+# it takes longer.
+START_TIMEOUT = 60
+
+# Orca as installed, run with two differences. It refuses to start while any other process of
+# the user is named orca, in whatever session: a test or benchmark running beside another (or
+# beside the user's own Orca) would fail. Each session here has buses of its own, so its Orca
+# minds only its own session. And it writes its debug log through a buffer that it flushes only
+# when full, so what it speaks would reach the file seconds or minutes late: the log is opened
+# line-buffered. Arguments: Orca's path, then the log's path or nothing.
+_ORCA = """
+import builtins, sys
+orca, log = sys.argv[1], (sys.argv[2] if len(sys.argv) > 2 else None)
+_open = builtins.open
+def _open_log_line_buffered(file, mode="r", *args, **kwargs):
+    if file == log and not args:
+        kwargs.setdefault("buffering", 1)
+    return _open(file, mode, *args, **kwargs)
+builtins.open = _open_log_line_buffered
+launcher = {"__name__": "orca_launcher", "__file__": orca}
+with _open(orca, encoding="utf-8") as script:
+    exec(compile(script.read(), orca, "exec"), launcher)
+launcher["otherOrcas"] = lambda: []
+sys.argv = [orca] + (["--debug-file", log] if log else [])
+sys.exit(launcher["main"]())
+"""
+
+# One thing Orca spoke: the text between the quotes, which may run over several lines of the
+# log, each further line indented; the voice, if named, ends the line.
+_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{[^\n]*\}|\[[^\n]*\])?$",
+                     re.S | re.M)
+_CONTINUATION = re.compile(r"\n {18}")
+
+# Prints the accessible tree of the application named on the command line as JSON: each
+# object's role, name, description and children.
+_TREE = """
+import json, sys
+import pyatspi
+
+def node(obj):
+    return {"role": obj.getRoleName(), "name": obj.name, "description": obj.description,
+            "children": [node(child) for child in obj if child is not None]}
+
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.name == sys.argv[1]:
+        print(json.dumps(node(app)))
+        break
+"""
+
+
+# Says "yes" once some program listens to key presses on the accessibility bus: Orca does, once
+# it has started.
+_KEYS_HEARD = """
+from gi.repository import Gio, GLib
+session = Gio.bus_get_sync(Gio.BusType.SESSION)
+address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                            None, GLib.VariantType("(s)"), 0, 5000).unpack()[0]
+bus = Gio.DBusConnection.new_for_address_sync(
+    address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+    | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+listeners = bus.call_sync("org.a11y.atspi.Registry",
+                          "/org/a11y/atspi/registry/deviceeventcontroller",
+                          "org.a11y.atspi.DeviceEventController", "GetKeystrokeListeners",
+                          None, None, 0, 5000).unpack()[0]
+print("yes" if listeners else "no")
+"""
+
+
+class ScreenReader:
+    """Orca, started on the session's display and bus, with speech going nowhere. With
+    debug_log its debug log records every line it would speak; without, Orca runs as a player
+    runs it (the log costs time on every key press)."""
+
+    def __init__(self, session, folder, debug_log=True):
+        self.session = session
+        self.log = os.path.join(folder, "orca-debug.log")
+        home = os.path.join(folder, "orca-home")
+        os.makedirs(home, exist_ok=True)
+        self.env = dict(session.env)
+        self.env.update({
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, "config"),
+            "XDG_DATA_HOME": os.path.join(home, "data"),
+            "XDG_CACHE_HOME": os.path.join(home, "cache"),
+            "GSETTINGS_BACKEND": "memory",
+            # No speech server is started for it: a spawned one would outlive the session.
+            "SPEECHD_CMD": "/bin/false",
+        })
+        command = [SYSTEM_PYTHON, "-c", _ORCA, ORCA] + ([self.log] if debug_log else [])
+        self.process = start_process(command, self.env, os.path.join(folder, "orca.log"))
+        if debug_log:
+            self.await_spoken("Orca to start", lambda text: text == "Screen reader on.",
+                              timeout=START_TIMEOUT)
+        else:
+            poll("Orca to listen to the keys", START_TIMEOUT, self._keys_heard, interval=0.5)
+
+    def close(self):
+        stop_process(self.process)
+
+    def _keys_heard(self):
+        if self.process.poll() is not None:
+            raise Failure("Orca ended with status %d" % self.process.returncode)
+        result = subprocess.run([SYSTEM_PYTHON, "-c", _KEYS_HEARD], env=self.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        return True if result.stdout.strip() == b"yes" else None
+
+    def spoken(self):
+        """Everything Orca has spoken so far, one entry an utterance."""
+        if self.process.poll() is not None:
+            raise Failure("Orca ended with status %d (see %s)" % (self.process.returncode,
+                                                                   self.log))
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except FileNotFoundError:
+            return []
+        return [_CONTINUATION.sub("\n", m.group(1)) for m in _SPOKEN.finditer(text)]
+
+    def await_spoken(self, what, matches, after=0, timeout=20):
+        """The index of the first utterance from index after on that matches, once there is
+        one."""
+
+        def found():
+            spoken = self.spoken()
+            for i in range(after, len(spoken)):
+                if matches(spoken[i]):
+                    return i
+            return None
+
+        try:
+            return poll(what, timeout, found, interval=0.1)
+        except Failure as error:
+            raise Failure("%s; Orca spoke meanwhile (the last 20): %r"
+                          % (error, self.spoken()[after:][-20:]))
+
+    def tree(self, application):
+        """The application's accessible tree as AT-SPI gives it, or None while it is not on the
+        bus."""
+        result = subprocess.run([SYSTEM_PYTHON, "-c", _TREE, application], env=self.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        if result.returncode != 0:
+            raise Failure("reading the accessible tree failed: %s"
+                          % result.stderr.decode(errors="replace"))
+        out = result.stdout.decode()
+        return json.loads(out) if out.strip() else None
+
+
+def find(node, role, name=None):
+    """The objects in the tree with the role (and the name, when one is given), depth first."""
+    found = []
+    if node["role"] == role and (name is None or node["name"] == name):
+        found.append(node)
+    for child in node["children"]:
+        found.extend(find(child, role, name))
+    return found

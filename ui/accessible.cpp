@@ -1,0 +1,71 @@
+#include "ui/accessible.h"
+
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QVariant>
+#include <QWidget>
+
+#include <optional>
+
+namespace ui {
+
+namespace {
+
+constexpr const char* roleProperty = "korravaneAccessibleRole";
+
+// The role set by setAccessibleRole, if any.
+std::optional<QAccessible::Role> accessibleRole(const QWidget& widget) {
+    const QVariant role = widget.property(roleProperty);
+    if (!role.isValid()) {
+        return std::nullopt;
+    }
+    return static_cast<QAccessible::Role>(role.toInt());
+}
+
+// A widget in the role it was given. A label's name is its text, as for any label: a status
+// bar or a notification is read out by its name.
+class RoleAccessible final : public QAccessibleWidget {
+public:
+    RoleAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            if (const auto* label = qobject_cast<const QLabel*>(widget())) {
+                return label->text();
+            }
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* roleFactory(const QString& /*className*/, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    const std::optional<QAccessible::Role> role = accessibleRole(*widget);
+    return role ? new RoleAccessible(widget, *role) : nullptr;
+}
+
+} // namespace
+
+void setAccessibleRole(QWidget& widget, QAccessible::Role role) {
+    // Factories installed later are asked first, so ours comes before the toolkit's own.
+    static const bool installed = (QAccessible::installFactory(roleFactory), true);
+    Q_UNUSED(installed);
+    widget.setProperty(roleProperty, QVariant::fromValue(static_cast<int>(role)));
+    // The toolkit may have made the widget's accessible object already, even with no screen
+    // reader listening: a label makes it as it sets its first text. One in another role goes,
+    // and the next query makes it afresh in this one.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget);
+    if (made != nullptr && made->role() != role) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+}
+
+void announce(QWidget& widget) {
+    QAccessibleEvent shown(&widget, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+} // namespace ui

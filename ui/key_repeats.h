@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+class QEvent;
+
+namespace ui {
+
+// A key press or release as the window system delivered it.
+struct DeliveredKey {
+    bool press = true;
+    int key = 0; // the toolkit's key code
+    // When the window system made the event, in its own milliseconds; 0 for an event that
+    // carries no time (one that a program made up).
+    std::uint32_t timestamp = 0;
+    bool autoRepeat = false; // as the toolkit's platform flagged it
+};
+
+// A held key as the original desktop handled it. There, the auto-repeats of a key that pile up
+// while the program is not reading its queue (a blocking sleep, a window being set up) are
+// merged into the key-down already waiting, as its repeat count: the program sees one key-down
+// and the repeat goes on from there. Separate presses are never merged.
+//
+// An auto-repeat is merged when it was made before the program read the key-down it would
+// join. The window system's clock is matched to ours by the quickest delivery seen so far,
+// which makes an event's waiting time, if anything, look shorter than it was: with no quick
+// delivery seen yet, nothing is merged, as before.
+class KeyRepeats {
+public:
+    // Called for every key press and release the window system delivers, in order, with the
+    // time the program read it (milliseconds on a steady clock). True for a press that reaches
+    // the key-down handler.
+    bool isKeyDown(const DeliveredKey& event, std::int64_t readAt);
+
+private:
+    struct Seen {
+        bool press;
+        int key;
+        std::uint32_t timestamp;
+    };
+    struct KeyDown {
+        int key;
+        std::uint32_t timestamp;
+        std::uint32_t readAt;
+    };
+
+    bool isAutoRepeat(const DeliveredKey& event) const;
+    bool joinsWaitingKeyDown(const DeliveredKey& event) const;
+    void matchClocks(std::uint32_t timestamp, std::uint32_t readAt);
+    bool madeBefore(std::uint32_t timestamp, std::uint32_t readAt) const;
+
+    // Our clock minus the window system's, both taken modulo 2^32 ms as the window system's
+    // timestamps are; the smallest difference seen.
+    std::optional<std::uint32_t> clockOffset_;
+    std::optional<Seen> last_;
+    // The last key-down handed on, while later events may still merge into it.
+    std::optional<KeyDown> lastKeyDown_;
+};
+
+// True for a key press from the window system that is a held key's repeat merged into the
+// key-down before it: the key-down handler does not see it. Every key press and release from the
+// window system passes through here, in order; those that a program made pass untouched.
+bool isMergedRepeat(const QEvent& event);
+
+} // namespace ui
