@@ -1,8 +1,10 @@
 """A private desktop session for the benchmarks and the end-to-end tests: a virtual X server on
 a free display, a D-Bus session bus, a window manager if asked for (openbox, or twm: one that
-tells a window its frame before showing it, and one that does not), and the player's tools
-pointed at it (window look-ups, clicks, keys, screenshots, the title-bar close), with the
-programs it starts stopped when it ends.
+tells a window its frame before showing it, and one that does not; or the window managers of
+the two big desktops, KWin and mutter, run on their own), and the player's tools pointed at it
+(window look-ups, clicks, keys, screenshots, the title-bar close), with the programs it starts
+stopped when it ends. A session may be scaled: its screen is then as many times larger, and
+the programs it starts draw at that device pixel ratio.
 
 Standard library only; the X tools come from tools/install-deps.sh.
 """
@@ -139,11 +141,14 @@ class SessionBus:
                           % self.process.poll())
 
     def processes(self):
-        """The bus and every process it started."""
-        return {self.process.pid} | descendants(self.process.pid)
+        """The bus and every process it started. A service it starts on demand may leave it
+        (KWin's kglobalaccel5 does), but carries the bus's address as the one that started it."""
+        activated = processes_with("DBUS_STARTER_ADDRESS=" + self.address, self.process.pid,
+                                   set(), prefix=True)
+        return {self.process.pid} | descendants(self.process.pid) | set(activated)
 
     def close(self):
-        started = descendants(self.process.pid)
+        started = self.processes() - {self.process.pid}
         stop_process(self.process)
         for pid in started:
             try:
@@ -165,13 +170,26 @@ IconManagerFont "fixed"
 """
 
 
-class XSession:
-    """Xvfb on the first free display from first_display on, with the window manager named
-    ("openbox", "twm" or None). Without a window manager a program maps its own windows where
-    it places them, and nothing else draws or takes the focus. Logs go to workdir, or to a
-    folder of the session's own that goes with it."""
+# How each window manager starts: headless on the virtual server, as root, without a session
+# manager; KWin and mutter replace whatever manages the screen (nothing, on a fresh server).
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "twm": ["twm", "-f", "{workdir}/twmrc"],
+    "kwin": ["kwin_x11", "--replace"],
+    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+}
+WINDOW_MANAGER_PROGRAMS = {name: command[0] for name, command in WINDOW_MANAGERS.items()}
 
-    def __init__(self, first_display, workdir=None, window_manager="openbox"):
+
+class XSession:
+    """Xvfb on the first free display from first_display on, with the window manager named (a
+    key of WINDOW_MANAGERS, or None). Without a window manager a program maps its own windows
+    where it places them, and nothing else draws or takes the focus. Logs go to workdir, or to
+    a folder of the session's own that goes with it. At a scale other than 1 the screen is that
+    many times 1024 by 768 device pixels, and the programs started by start() draw at that
+    device pixel ratio (the window manager and the tools do not)."""
+
+    def __init__(self, first_display, workdir=None, window_manager="openbox", scale=1):
         self._own_workdir = workdir is None
         self.workdir = tempfile.mkdtemp(prefix="desktop-session-") if workdir is None else workdir
         self.server = None
@@ -179,20 +197,25 @@ class XSession:
         self.bus = None
         self.display = None
         self.window_manager = window_manager
+        self.scale = scale
+        self.width = round(SCREEN_WIDTH * scale)
+        self.height = round(SCREEN_HEIGHT * scale)
         try:
+            if window_manager is not None and window_manager not in WINDOW_MANAGERS:
+                raise Failure("no such window manager here: %r" % window_manager)
             self._start_server(first_display)
             self.env = self._client_env()
             self.bus = SessionBus(self.workdir, self.env)
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
-            if window_manager == "openbox":
-                self._start_window_manager(["openbox", "--sm-disable"])
-            elif window_manager == "twm":
-                config = os.path.join(self.workdir, "twmrc")
-                with open(config, "w") as f:
+            self.program_env = dict(self.env)
+            if scale != 1:
+                self.program_env["QT_SCALE_FACTOR"] = str(scale)
+            if window_manager == "twm":
+                with open(os.path.join(self.workdir, "twmrc"), "w") as f:
                     f.write(TWM_CONFIG)
-                self._start_window_manager(["twm", "-f", config])
-            elif window_manager is not None:
-                raise Failure("no such window manager here: %r" % window_manager)
+            if window_manager is not None:
+                self._start_window_manager(
+                    [part.format(workdir=self.workdir) for part in WINDOW_MANAGERS[window_manager]])
         except BaseException:
             self.close()
             raise
@@ -204,9 +227,11 @@ class XSession:
         self.close()
 
     def close(self):
+        """Stops everything the session started; closing it again does nothing."""
         stop_process(self.wm)
         if self.bus is not None:
             self.bus.close()
+            self.bus = None
         stop_process(self.server)
         if self._own_workdir:
             shutil.rmtree(self.workdir, ignore_errors=True)
@@ -226,7 +251,7 @@ class XSession:
         # The server writes the display number to the pipe once it accepts connections.
         read_end, write_end = os.pipe()
         command = [
-            "Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT),
+            "Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (self.width, self.height),
             "-dpi", "96", "-nolisten", "tcp", "-noreset", "-displayfd", str(write_end),
         ]
         with open(os.path.join(self.workdir, "xvfb.log"), "ab") as log:
@@ -276,8 +301,8 @@ class XSession:
         poll("the window manager", 30, managed)
 
     def start(self, command, log_path=None):
-        """Starts a program on this display; see start_process."""
-        return start_process(command, self.env, log_path)
+        """Starts a program on this display, at the session's scale; see start_process."""
+        return start_process(command, self.program_env, log_path)
 
     def tool(self, command, check=True, timeout=30):
         result = subprocess.run(
@@ -393,6 +418,12 @@ class XSession:
         found = re.search(r"window state: (\w+)", out)
         return found.group(1) if found else None
 
+    def stacking(self):
+        """The ids of the managed windows from the bottom of the stack to the top, as the window
+        manager tells them (_NET_CLIENT_LIST_STACKING)."""
+        out = self.tool(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+        return [int(wid, 16) for wid in re.findall(r"0x[0-9a-f]+", out)]
+
     def close_by_window_manager(self, wid):
         """What the title-bar close box does: the window manager is asked to close the window
         and sends it WM_DELETE_WINDOW. (xdotool's windowclose would destroy it instead.)"""
@@ -409,9 +440,10 @@ class XSession:
         return processes_with("DISPLAY=%s" % self.display, self.server.pid, mine)
 
 
-def processes_with(variable, since, excluded):
+def processes_with(variable, since, excluded, prefix=False):
     """The ids of processes started no earlier than process since, other than those excluded,
-    whose environment holds variable (NAME=value)."""
+    whose environment holds variable (NAME=value), or with prefix=True a variable that begins
+    with it (for an address followed by more)."""
     started = _start_time(since)
     marker = variable.encode()
     found = []
@@ -420,7 +452,8 @@ def processes_with(variable, since, excluded):
             continue
         try:
             with open("/proc/%s/environ" % entry, "rb") as f:
-                named = marker in f.read().split(b"\0")
+                variables = f.read().split(b"\0")
+            named = any(v.startswith(marker) for v in variables) if prefix else marker in variables
             if named and _start_time(int(entry)) >= started:
                 found.append(int(entry))
         except OSError:

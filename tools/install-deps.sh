@@ -29,6 +29,10 @@ test_packages=(
     tesseract-ocr-eng
     # every end-to-end session's own D-Bus session bus, as a desktop has
     dbus-daemon
+    # the window managers of KDE Plasma and GNOME, which tell a program its frame only once
+    # they have drawn it; and KWin's own title bar (Breeze), which Plasma draws and without
+    # which KWin draws none
+    kwin-x11 kwin-style-breeze mutter
     # the fresh-machine check: a minimal Debian 12 made from the mirror apt uses
     debootstrap
     # the end-to-end test on Wayland: a compositor with a headless output, its key presses and

@@ -20,20 +20,27 @@ ORCA = "/usr/bin/orca"
 # it takes longer.
 START_TIMEOUT = 60
 
-# Orca writes its debug log through a buffer, which it flushes only when it fills: what it
-# speaks would reach the file seconds or minutes late. Run from here, it opens the log
-# line-buffered, and is otherwise Orca as installed.
-_ORCA_WITH_LINE_BUFFERED_LOG = """
-import builtins, runpy, sys
-log = sys.argv[1]
+# Orca as installed, run with two differences. It refuses to start while any other process of
+# the user is named orca, in whatever session: a test or benchmark running beside another (or
+# beside the user's own Orca) would fail. Each session here has buses of its own, so its Orca
+# minds only its own session. And it writes its debug log through a buffer that it flushes only
+# when full, so what it speaks would reach the file seconds or minutes late: the log is opened
+# line-buffered. Arguments: Orca's path, then the log's path or nothing.
+_ORCA = """
+import builtins, sys
+orca, log = sys.argv[1], (sys.argv[2] if len(sys.argv) > 2 else None)
 _open = builtins.open
 def _open_log_line_buffered(file, mode="r", *args, **kwargs):
     if file == log and not args:
         kwargs.setdefault("buffering", 1)
     return _open(file, mode, *args, **kwargs)
 builtins.open = _open_log_line_buffered
-sys.argv = [sys.argv[2], "--debug-file", log]
-runpy.run_path(sys.argv[0], run_name="__main__")
+launcher = {"__name__": "orca_launcher", "__file__": orca}
+with _open(orca, encoding="utf-8") as script:
+    exec(compile(script.read(), orca, "exec"), launcher)
+launcher["otherOrcas"] = lambda: []
+sys.argv = [orca] + (["--debug-file", log] if log else [])
+sys.exit(launcher["main"]())
 """
 
 # One thing Orca spoke: the text between the quotes, which may run over several lines of the
@@ -97,14 +104,12 @@ class ScreenReader:
             # No speech server is started for it: a spawned one would outlive the session.
             "SPEECHD_CMD": "/bin/false",
         })
+        command = [SYSTEM_PYTHON, "-c", _ORCA, ORCA] + ([self.log] if debug_log else [])
+        self.process = start_process(command, self.env, os.path.join(folder, "orca.log"))
         if debug_log:
-            self.process = start_process(
-                [SYSTEM_PYTHON, "-c", _ORCA_WITH_LINE_BUFFERED_LOG, self.log, ORCA], self.env,
-                os.path.join(folder, "orca.log"))
             self.await_spoken("Orca to start", lambda text: text == "Screen reader on.",
                               timeout=START_TIMEOUT)
         else:
-            self.process = start_process([ORCA], self.env, os.path.join(folder, "orca.log"))
             poll("Orca to listen to the keys", START_TIMEOUT, self._keys_heard, interval=0.5)
 
     def close(self):

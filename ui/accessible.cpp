@@ -5,11 +5,22 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <optional>
+
 namespace ui {
 
 namespace {
 
 constexpr const char* roleProperty = "korravaneAccessibleRole";
+
+// The role set by setAccessibleRole, if any.
+std::optional<QAccessible::Role> accessibleRole(const QWidget& widget) {
+    const QVariant role = widget.property(roleProperty);
+    if (!role.isValid()) {
+        return std::nullopt;
+    }
+    return static_cast<QAccessible::Role>(role.toInt());
+}
 
 // A widget in the role it was given. A label's name is its text, as for any label: a status
 // bar or a notification is read out by its name.
@@ -43,24 +54,13 @@ void setAccessibleRole(QWidget& widget, QAccessible::Role role) {
     static const bool installed = (QAccessible::installFactory(roleFactory), true);
     Q_UNUSED(installed);
     widget.setProperty(roleProperty, QVariant::fromValue(static_cast<int>(role)));
-    // While a screen reader listens, the toolkit may have made the widget's accessible object
-    // already: a label makes it as it sets its first text. One in another role goes, and the
-    // next query makes it afresh in this one. With nobody listening, none is made.
-    if (!QAccessible::isActive()) {
-        return;
-    }
+    // The toolkit may have made the widget's accessible object already, even with no screen
+    // reader listening: a label makes it as it sets its first text. One in another role goes,
+    // and the next query makes it afresh in this one.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget);
     if (made != nullptr && made->role() != role) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
-}
-
-std::optional<QAccessible::Role> accessibleRole(const QWidget& widget) {
-    const QVariant role = widget.property(roleProperty);
-    if (!role.isValid()) {
-        return std::nullopt;
-    }
-    return static_cast<QAccessible::Role>(role.toInt());
 }
 
 void announce(QWidget& widget) {

@@ -2,8 +2,6 @@
 
 #include <QAccessible>
 
-#include <optional>
-
 class QWidget;
 
 namespace ui {
@@ -12,9 +10,6 @@ namespace ui {
 // client area, an image, the playfield's canvas, a status bar. Set it before the widget is
 // first shown.
 void setAccessibleRole(QWidget& widget, QAccessible::Role role);
-
-// The role set above, if any.
-std::optional<QAccessible::Role> accessibleRole(const QWidget& widget);
 
 // Tells a screen reader that the widget has news to read out now: its name (a label's text).
 // The toolkit has no announcement of its own, so the widget, in the notification role, is

@@ -2,18 +2,16 @@
 
 #include "ui/accessible.h"
 #include "ui/call_program.h"
-#include "ui/frame_extents.h"
 #include "ui/key_repeats.h"
 #include "ui/keys.h"
 #include "ui/twips.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTimer>
 
 namespace ui {
@@ -21,10 +19,6 @@ namespace ui {
 namespace {
 
 int loadedForms = 0;
-
-// The frame the window manager put round the last window we showed. A window's own frame is
-// known only after it has been shown, so the next window is centred with this one.
-QMargins lastFrame;
 
 } // namespace
 
@@ -53,8 +47,7 @@ void Form::load() {
 }
 
 void Form::show() {
-    centreOnScreen();
-    QWidget::show();
+    formPlacement().showCentred(*this);
 }
 
 void Form::showModal() {
@@ -75,7 +68,6 @@ void Form::unload() {
     }
     loaded_ = false;
     --loadedForms;
-    rememberFrame();
     hide();
     if (modalLoop_ != nullptr) {
         // The modal showing returns to its caller, which goes on.
@@ -133,40 +125,6 @@ void Form::changeEvent(QEvent* event) {
         });
     }
     QWidget::changeEvent(event);
-}
-
-void Form::centreOnScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect available = screen->availableGeometry();
-    // The frame the window manager puts round the window: known once the window has been
-    // shown; before that the window manager is asked, or else the last window's frame serves.
-    QMargins frame = lastFrame;
-    if (frameGeometry() != geometry()) {
-        frame = frameMargins();
-    } else if (const std::optional<QMargins> asked = requestFrameExtents(*this)) {
-        frame = *asked;
-    }
-    const QSize outer = size().grownBy(frame);
-    const QPoint outerTopLeft = available.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    // Placing the client area (rather than move(), which places the frame) means the same
-    // thing whether or not the toolkit has learnt of the frame yet.
-    setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), size()));
-}
-
-QMargins Form::frameMargins() const {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
-void Form::rememberFrame() const {
-    if (isVisible() && frameGeometry() != geometry()) {
-        lastFrame = frameMargins();
-    }
 }
 
 } // namespace ui

@@ -10,9 +10,10 @@ class QEventLoop;
 namespace ui {
 
 // A top-level window with a fixed client size in twips, a caption, a close box and no minimise
-// or maximise button, centred on the screen at every showing. It is either loaded or unloaded:
-// unloading hides it for good and whoever owns it destroys it (see FormSlot); it is never
-// merely hidden. A screen reader is told it is the program's window (a frame), or a dialog.
+// or maximise button, centred on the screen at every showing (see WindowPlacement). It is either
+// loaded or unloaded: unloading hides it for good and whoever owns it destroys it (see FormSlot);
+// it is never merely hidden. A screen reader is told it is the program's window (a frame), or a
+// dialog.
 class Form : public QWidget {
 public:
     Form(const QString& caption, float clientWidth, float clientHeight,
@@ -42,10 +43,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void centreOnScreen();
-    QMargins frameMargins() const;
-    void rememberFrame() const;
-
     bool loaded_ = true;
     QEventLoop* modalLoop_ = nullptr;
 };

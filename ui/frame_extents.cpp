@@ -23,6 +23,25 @@ struct FreeDeleter {
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, FreeDeleter>;
 
+struct X11 {
+    xcb_connection_t* connection;
+    xcb_window_t root;
+};
+
+// The program's own X11 connection, or nothing on another platform (the offscreen one may
+// still offer an X11 interface, without a connection behind it).
+std::optional<X11> x11() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return std::nullopt;
+    }
+    const auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = native != nullptr ? native->connection() : nullptr;
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
+    return X11{connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root};
+}
+
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection,
@@ -43,51 +62,121 @@ std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t w
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
 }
 
+bool supportedByWindowManager(const X11& x, xcb_atom_t hint) {
+    const std::vector<std::uint32_t> supported =
+        property(x.connection, x.root, atom(x.connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
+    return std::find(supported.begin(), supported.end(), hint) != supported.end();
+}
+
+// _NET_FRAME_EXTENTS as the window manager set it on the window: left, right, top, bottom.
+std::optional<QMargins> publishedExtents(const X11& x, xcb_window_t window) {
+    const std::vector<std::uint32_t> ltrb = property(
+        x.connection, window, atom(x.connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (ltrb.size() != 4) {
+        return std::nullopt;
+    }
+    return QMargins(static_cast<int>(ltrb[0]), static_cast<int>(ltrb[2]), static_cast<int>(ltrb[1]),
+                    static_cast<int>(ltrb[3]));
+}
+
+struct Geometry {
+    int x, y, width, height, border;
+};
+
+std::optional<Geometry> geometry(const X11& x, xcb_window_t window) {
+    const ReplyPtr<xcb_get_geometry_reply_t> reply(
+        xcb_get_geometry_reply(x.connection, xcb_get_geometry(x.connection, window), nullptr));
+    if (!reply) {
+        return std::nullopt;
+    }
+    return Geometry{reply->x, reply->y, reply->width, reply->height, reply->border_width};
+}
+
+// The window that holds the given one directly under the root: the window manager's frame,
+// or the window itself while it is not framed.
+std::optional<xcb_window_t> topLevelAncestor(const X11& x, xcb_window_t window) {
+    for (int depth = 0; depth < 16; ++depth) {
+        const ReplyPtr<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(x.connection, xcb_query_tree(x.connection, window), nullptr));
+        if (!tree) {
+            return std::nullopt;
+        }
+        if (tree->parent == x.root || tree->parent == XCB_WINDOW_NONE) {
+            return window;
+        }
+        window = tree->parent;
+    }
+    return std::nullopt;
+}
+
+// The frame as the distance from the client's edges to the outer edges of the window the
+// window manager put it in, that window's border included.
+std::optional<QMargins> enclosingFrame(const X11& x, xcb_window_t client) {
+    const std::optional<xcb_window_t> frame = topLevelAncestor(x, client);
+    if (!frame || *frame == client) {
+        return std::nullopt;
+    }
+    const ReplyPtr<xcb_translate_coordinates_reply_t> corner(xcb_translate_coordinates_reply(
+        x.connection, xcb_translate_coordinates(x.connection, client, x.root, 0, 0), nullptr));
+    const std::optional<Geometry> inner = geometry(x, client);
+    const std::optional<Geometry> outer = geometry(x, *frame);
+    if (!corner || !inner || !outer) {
+        return std::nullopt;
+    }
+    const int outerRight = outer->x + outer->width + 2 * outer->border;
+    const int outerBottom = outer->y + outer->height + 2 * outer->border;
+    return QMargins(corner->dst_x - outer->x, corner->dst_y - outer->y,
+                    outerRight - (corner->dst_x + inner->width),
+                    outerBottom - (corner->dst_y + inner->height));
+}
+
 } // namespace
 
 std::optional<QMargins> requestFrameExtents(QWidget& window) {
-    // Only the X11 platform has a window manager to ask (the offscreen one may still offer an
-    // X11 interface, without a connection behind it).
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    const std::optional<X11> x = x11();
+    if (!x || !supportedByWindowManager(*x, atom(x->connection, "_NET_REQUEST_FRAME_EXTENTS"))) {
         return std::nullopt;
     }
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    if (connection == nullptr) {
-        return std::nullopt;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
-    const std::vector<std::uint32_t> supported =
-        property(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
-    if (std::find(supported.begin(), supported.end(), request) == supported.end()) {
-        return std::nullopt;
-    }
-
     const auto id = static_cast<xcb_window_t>(window.winId());
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = id;
-    message.type = request;
-    xcb_send_event(connection, 0, root,
+    message.type = atom(x->connection, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(x->connection, 0, x->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    xcb_flush(x->connection);
 
     // The window manager answers by setting the property on the window, within a few
     // milliseconds; a manager that does not answer costs at most this bounded wait.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const std::vector<std::uint32_t> ltrb =
-            property(connection, id, extents, XCB_ATOM_CARDINAL, 4);
-        if (ltrb.size() == 4) {
-            return QMargins(static_cast<int>(ltrb[0]), static_cast<int>(ltrb[2]),
-                            static_cast<int>(ltrb[1]), static_cast<int>(ltrb[3]));
+        if (const std::optional<QMargins> extents = publishedExtents(*x, id)) {
+            return extents;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return std::nullopt;
+}
+
+std::optional<QMargins> drawnFrameExtents(QWidget& window) {
+    const std::optional<X11> x = x11();
+    if (!x) {
+        return std::nullopt;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // The window manager marks a window it has taken in (WM_STATE); a frame published before
+    // that may be only the one it promised.
+    if (property(x->connection, id, atom(x->connection, "WM_STATE"), XCB_GET_PROPERTY_TYPE_ANY, 2)
+            .empty()) {
+        return std::nullopt;
+    }
+    // A manager that publishes frames may put a client in a window wider than the frame it
+    // draws (room for resizing by an invisible border), so only its own word counts.
+    if (supportedByWindowManager(*x, atom(x->connection, "_NET_FRAME_EXTENTS"))) {
+        return publishedExtents(*x, id);
+    }
+    return enclosingFrame(*x, id);
 }
 
 } // namespace ui

@@ -8,9 +8,17 @@ class QWidget;
 
 namespace ui {
 
-// The frame the window manager will put round a top-level window that has not been shown yet,
-// asked of the window manager itself (X11's _NET_REQUEST_FRAME_EXTENTS). Empty where there is
-// no X11 window manager that answers, such as on the offscreen platform.
+// What the X11 window manager tells of the frame round a top-level window, in device pixels.
+// Both give nothing where there is no X11 window manager to ask, such as on the offscreen or
+// the Wayland platform.
+
+// The frame it will put round a window that has not been shown yet, asked of the window
+// manager itself (_NET_REQUEST_FRAME_EXTENTS). Nothing from a manager that does not answer.
 std::optional<QMargins> requestFrameExtents(QWidget& window);
+
+// The frame it has put round a shown window: the one it publishes (_NET_FRAME_EXTENTS), or,
+// from a manager that publishes none, the window it has put the client in. Nothing while the
+// window is not framed yet.
+std::optional<QMargins> drawnFrameExtents(QWidget& window);
 
 } // namespace ui

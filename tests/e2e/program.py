@@ -34,16 +34,21 @@ class Recorder:
         return os.path.join(self.folder, name)
 
 
-def script_arguments(doc, helpers=()):
+def script_arguments(doc, helpers=(), window_managers=None):
     """The command line every end-to-end script takes: the program under test, the help
-    picture it must show, and the folder for the screenshots; and the path of each helper
-    program that the script names."""
+    picture it must show, and the folder for the screenshots; the path of each helper program
+    that the script names; and, for a script that runs under one of several window managers,
+    which one and at which scales."""
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--help-picture", required=True)
     parser.add_argument("--artifacts", required=True)
     for helper in helpers:
         parser.add_argument("--" + helper, required=True)
+    if window_managers:
+        parser.add_argument("--window-manager", required=True, choices=window_managers)
+        parser.add_argument("--scales", nargs="+", type=float, default=[1, 2, 1.5],
+                            help="device pixel ratios, one run each (default: 1 2 1.5)")
     return parser.parse_args()
 
 

@@ -4,6 +4,7 @@ session's accessibility bus, what it would speak read from its debug log, the ac
 read through AT-SPI.
 
 usage: screen_reader_test.py --binary PATH --help-picture PATH --artifacts DIR
+                             --chance-giver PATH
 
 In a virtual X server with openbox, a session bus and the accessibility bus it starts:
   1. At start-up Orca reads the help window, a dialog, with the help picture's text in
@@ -17,6 +18,10 @@ In a virtual X server with openbox, a session bus and the accessibility bus it s
   5. Up until the ceiling hits, again and again: each lost chance is spoken once, as the
      chances label reads ("5 chances remaining" ...), the score never unasked, and the Game
      Over box with the final score; Return on it ends the program.
+  6. An extra chance takes 10000 points, minutes of steering: the chance-giver, the real game
+     window with every floor low and the score one step short of it, takes its place. After
+     the first tick's "6 chances remaining", Right earns the chance, and the next tick's
+     "7 chances remaining" is spoken.
 Every wait polls for what it needs, with a time limit. On failure the logs (Orca's debug log
 among them) and a last screenshot are kept, and their folder is printed.
 
@@ -33,7 +38,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from screen_reader import ORCA, SYSTEM_PYTHON, ScreenReader, find
-from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
+from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll, stop_process
 
 # Seven crashes come at one a tick at best, about one in two ticks in practice.
 CRASHES_TIMEOUT = 150
@@ -176,7 +181,7 @@ def crash_until_game_over(run, reader, window):
 def check_announcements(spoken, asked):
     """Each change of the chances label spoken once, as it reads, counting down to 0; the
     score label never spoken but when asked (the utterance at index asked)."""
-    chances = [int(m.group(1)) for m in map(CHANCES.match, spoken) if m]
+    chances = [spoken_chances(text) for text in spoken if CHANCES.match(text)]
     if chances != list(range(6, -1, -1)):
         raise Failure("Orca announced the chances %r, not 6 down to 0 once each" % chances)
     unasked = [text for i, text in enumerate(spoken) if "points upto now" in text and i != asked]
@@ -199,6 +204,31 @@ def check_game_over(run, reader, after):
     if status != 0:
         raise Failure("the program ended with status %d" % status)
     ok("Return on the Game Over box ends the program")
+
+
+def check_extra_chance(session, reader, chance_giver, recorder):
+    """The game window one step short of an extra chance: after the first tick's "6 chances
+    remaining", Right earns the chance, and the next tick's "7 chances remaining" is spoken."""
+    after = len(reader.spoken())
+    process = session.start([chance_giver], recorder.path("chance-giver.log"))
+    try:
+        window = session.wait_window("Korravane", START_TIMEOUT)
+        first = reader.await_spoken("the first tick", lambda text: CHANCES.match(text), after)
+        if spoken_chances(reader.spoken()[first]) != 6:
+            raise Failure("the first tick announced %r" % reader.spoken()[first])
+        session.activate(window)
+        session.keys("Right")
+        extra = reader.await_spoken("the extra chance", lambda text: CHANCES.match(text),
+                                    first + 1)
+        if spoken_chances(reader.spoken()[extra]) != 7:
+            raise Failure("after the extra chance Orca announced %r" % reader.spoken()[extra])
+    finally:
+        stop_process(process)
+    ok("an extra chance is announced at the next tick: 'notification 7 chances remaining'")
+
+
+def spoken_chances(text):
+    return int(CHANCES.match(text).group(1))
 
 
 def play_with_screen_reader(session, reader, binary, picture, recorder):
@@ -224,7 +254,7 @@ def play_with_screen_reader(session, reader, binary, picture, recorder):
 
 
 def main():
-    args = script_arguments(__doc__)
+    args = script_arguments(__doc__, helpers=["chance-giver"])
 
     def checks(recorder, sessions):
         check_tools(X_TOOLS + ["openbox", SYSTEM_PYTHON, ORCA])
@@ -236,6 +266,7 @@ def main():
         sessions.append(reader)
         ok("Orca is running")
         play_with_screen_reader(session, reader, args.binary, args.help_picture, recorder)
+        check_extra_chance(session, reader, args.chance_giver, recorder)
 
     return run_checks(args.artifacts, "screen-reader", checks)
 

@@ -7,10 +7,13 @@ import time
 import layout
 import looks
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok
-from desktop_session import SCREEN_HEIGHT, SCREEN_WIDTH, Failure, poll
+from desktop_session import Failure, poll
 
 TICK_SECONDS = 1.0
 OPENING_ATTEMPTS = 3
+# A window whose frame the window manager tells only once it has drawn it is centred again then,
+# within milliseconds; a slow machine may take longer, and a window that never gets there fails.
+PLACEMENT_TIMEOUT = 5
 
 
 class Inconclusive(Exception):
@@ -18,15 +21,27 @@ class Inconclusive(Exception):
 
 
 def check_centred(run, window, what, part="frame"):
-    """The window's frame, or its "client" area, lies in the middle of the screen."""
-    rect = window.frame if part == "frame" else window.client
-    (dx, dy), (allowed_x, allowed_y) = looks.off_centre(rect, SCREEN_WIDTH, SCREEN_HEIGHT)
-    if dx > allowed_x or dy > allowed_y:
-        raise Failure(
-            "%s: %s is not centred: %s %r is %.1f, %.1f px off the screen's middle"
-            % (run.name, what, part, rect, dx, dy)
-        )
-    ok("%s: %s is centred (%s %r, %.1f, %.1f px off)" % (run.name, what, part, rect, dx, dy))
+    """The window's frame, or its "client" area, lies in the middle of the screen, to the device
+    pixel, once the program has had the time to place it; returns the window as placed."""
+    session = run.session
+    seen = []
+
+    def centred():
+        now = session.window(window.id)
+        if now is None:
+            return None
+        rect = now.frame if part == "frame" else now.client
+        (dx, dy), (allowed_x, allowed_y) = looks.off_centre(rect, session.width, session.height)
+        seen[:] = [rect, dx, dy]
+        return now if dx <= allowed_x and dy <= allowed_y else None
+
+    try:
+        placed = poll("%s to be centred" % what, PLACEMENT_TIMEOUT, centred, interval=0.02)
+    except Failure:
+        raise Failure("%s: %s is not centred: %s %r is %.1f, %.1f px off the screen's middle"
+                      % (run.name, what, part, seen[0], seen[1], seen[2]))
+    ok("%s: %s is centred (%s %r, %.1f, %.1f px off)" % (run.name, what, part, *seen))
+    return placed
 
 
 def check_client_size(run, window, size, what):
@@ -41,7 +56,7 @@ def check_client_size(run, window, size, what):
 def check_title_bar(run, window, shot, what, name):
     """The title bar offers the close box and no maximise. Openbox still offers minimise: it
     ignores the Motif hints for single buttons, and no other hint that keeps the window's
-    taskbar entry takes it away (see docs/openbox-title-bars.md)."""
+    taskbar entry takes it away (see docs/title-bars.md)."""
     run.save("title-bar-" + name, shot.crop((window.frame[0], window.frame[1], window.frame[2], window.top)))
     offered = run.session.allowed_actions(window.id)
     if "CLOSE" not in offered or offered & {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}:
@@ -64,17 +79,18 @@ def check_not_minimisable(run, window, what):
     ok("%s: %s comes straight back when minimised" % (run.name, what))
 
 
-def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred=True):
+def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred=True, title_bar=True):
     """Waits for the help window, checks what it shows and returns it. Where the program cannot
     place its windows (on Wayland), centred=False leaves the place and the frame to the
-    compositor."""
+    compositor; title_bar=False leaves out what the title bar offers, for a window manager that
+    does not say (twm)."""
     window = run.await_window("Help", timeout)
     title = run.session.title(window.id)
     if title != "Help":
         raise Failure("%s: the help window is titled %r" % (run.name, title))
     check_client_size(run, window, layout.HELP_CLIENT_SIZE, "the help window")
     if centred:
-        check_centred(run, window, "the help window")
+        window = check_centred(run, window, "the help window")
 
     def painted():
         shot = run.screenshot()
@@ -84,7 +100,7 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred=True):
 
     shot, client = poll("the help picture, drawn at its own size", STEP_TIMEOUT, painted)
     run.save("help", client)
-    if centred:
+    if centred and title_bar:
         check_title_bar(run, window, shot, "the help window", "help")
     ok("%s: the help window shows the help picture" % run.name)
     check_close_button(run, client, picture)
@@ -150,9 +166,12 @@ def look(run, window):
     return GameView(window, shot, time.monotonic())
 
 
-def await_game(run, timeout=START_TIMEOUT, centred=True):
-    """Waits for the game window to show its opening playfield; returns the first view of it."""
+def await_game(run, timeout=START_TIMEOUT, centred=True, title_bar=True):
+    """Waits for the game window to show its opening playfield; returns the first view of it.
+    centred and title_bar as for await_help."""
     window = run.await_window("Korravane", timeout)
+    if centred:
+        window = check_centred(run, window, "the game window")
 
     opening_box = layout.box_rect(layout.BOX_OPENING_TOP)
 
@@ -165,8 +184,7 @@ def await_game(run, timeout=START_TIMEOUT, centred=True):
     if title != "Korravane":
         raise Failure("%s: the game window is titled %r" % (run.name, title))
     check_client_size(run, window, layout.GAME_CLIENT_SIZE, "the game window")
-    if centred:
-        check_centred(run, window, "the game window")
+    if centred and title_bar:
         check_title_bar(run, window, view.shot, "the game window", "game")
     return view
 

@@ -6,8 +6,8 @@ centred from the frame of the last window shown.
 usage: twm_test.py --binary PATH --help-picture PATH --artifacts DIR
 
 In a virtual X server with twm, whose frame is a title bar on top and a thin border elsewhere:
-  1. The startup help window, the first window shown, has no frame to go by: its client area
-     is centred.
+  1. The startup help window, the first window shown, has no frame to go by: once twm has
+     framed it, the program centres it again, frame and all.
   2. Return on Close: the game window is centred frame and all, with the help window's frame.
   3. F1: the help window is centred frame and all, the playfield stands still, and Return on
      Close sets the game going again.
@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from pixels import Image
 from play import pause, resume
 from program import STEP_TIMEOUT, Run, ok, run_checks, script_arguments
-from startup import await_game, await_help, check_centred, press_close
+from startup import await_game, await_help, press_close
 from desktop_session import X_TOOLS, Failure, XSession, check_tools
 
 
@@ -41,16 +41,15 @@ def check_uneven_frame(run, window):
 
 def place_windows(session, binary, picture, recorder):
     with Run(session, binary, recorder, "twm") as run:
-        help_window = await_help(run, picture, game_shown=False, centred=False)
+        # twm tells nothing of what its title bar offers.
+        help_window = await_help(run, picture, game_shown=False, title_bar=False)
         check_uneven_frame(run, help_window)
-        check_centred(run, help_window, "the startup help window", part="client")
         press_close(run, help_window, "Return")
-        view = await_game(run, centred=False)
-        check_centred(run, view.window, "the game window")
+        view = await_game(run, title_bar=False)
         help_window, paused = pause(
             run, view.window,
-            lambda: await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT, centred=False))
-        check_centred(run, help_window, "the help window at F1")
+            lambda: await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT,
+                               title_bar=False))
         resume(run, view.window, help_window, paused, "Return")
 
 

@@ -160,6 +160,32 @@ TEST_F(ScreenReader, TheHelpPictureIsAnImageDescribedByItsTextThenTheEnglish) {
     EXPECT_TRUE(expected.endsWith("Points for one step:\n10 × (number of chances / 2) + 10"));
 }
 
+// A screen reader may start after the game: the windows were built with nobody listening.
+TEST(ScreenReaderStartedLater, FindsTheSameRoles) {
+    testing_support::FakeServices fake;
+    ui::ScopedServices scoped{fake};
+    ui::Integer savedinterval;
+    game::Form1 form(game::HelpLink{savedinterval, [] {}});
+    form.load();
+    help::FrmInfo frmInfo([](ui::Form&) {});
+
+    ScreenReaderListening listening;
+
+    struct Case {
+        const char* what;
+        QWidget& widget;
+        QAccessible::Role role;
+    };
+    for (const Case& c : {Case{"game window", form, QAccessible::Window},
+                          Case{"playfield", form.boundary, QAccessible::Canvas},
+                          Case{"score", form.lblScore, QAccessible::StatusBar},
+                          Case{"chances", form.lblChances, QAccessible::Notification},
+                          Case{"help window", frmInfo, QAccessible::Dialog},
+                          Case{"help picture", frmInfo.picture, QAccessible::Graphic}}) {
+        EXPECT_EQ(accessibleOf(c.widget).role(), c.role) << c.what;
+    }
+}
+
 // The English follows the picture line for line: the same headings, blank lines, indents and
 // table columns, so that a change to one text that is not made to the other shows.
 TEST(HelpTranslation, FollowsThePictureTextLineForLine) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+// Window placement: every form opens centred, frame and all, in the part of the screen that
+// the desktop's panels leave free, to the device pixel.
+//
+// Window managers give a frame in device pixels; the toolkit places windows in logical ones,
+// each logical coordinate landing on the device pixel nearest to it times the device pixel
+// ratio. So the centring is worked out in device pixels and then given the logical coordinate
+// that lands nearest.
+
+// The screen a window opens on, in logical pixels.
+struct ScreenArea {
+    QRect whole;
+    QRect available;
+    double devicePixelRatio = 1.0;
+};
+
+// Where the client area's top-left corner goes, in logical pixels, so that a client of the
+// given logical size inside the given frame (device pixels) lies in the middle of the screen's
+// available area.
+QPoint centredClientPosition(const ScreenArea& screen, const QSize& client, const QMargins& frame);
+
+// What the window system tells of the frame round a top-level window, in device pixels.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    // The frame the window manager says it will draw round a window not shown yet, if it says.
+    virtual std::optional<QMargins> promised(QWidget& window) = 0;
+    // The frame round a shown window, once the window manager has drawn it.
+    virtual std::optional<QMargins> drawn(QWidget& window) = 0;
+};
+
+// The frames of the running desktop.
+FrameSource& desktopFrames();
+
+// Shows windows centred. A window manager may tell a window's frame only once it has drawn
+// it: until then the frame drawn round the last window stands in for it, and the window is
+// centred again, at once, when its own frame turns out to differ.
+class WindowPlacement {
+public:
+    explicit WindowPlacement(FrameSource& frames) : frames_(frames) {}
+
+    void showCentred(QWidget& window);
+
+    // The frame drawn round the last window shown, once it is known.
+    std::optional<QMargins> lastFrame() const { return lastFrame_; }
+
+private:
+    QMargins bestGuess(QWidget& window);
+    void centre(QWidget& window, const QMargins& frame);
+    void awaitFrame(QWidget& window, const QMargins& guessed);
+
+    FrameSource& frames_;
+    std::optional<QMargins> lastFrame_;
+};
+
+// The placement the program's forms share, over the desktop's frames.
+WindowPlacement& formPlacement();
+
+} // namespace ui
