@@ -6,7 +6,6 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(KORRAVANE_APP_ID org.example.korravane)
 set(desktop_files ${PROJECT_SOURCE_DIR}/assets/desktop)
 set(icon_svg ${desktop_files}/${KORRAVANE_APP_ID}.svg)
 

@@ -9,18 +9,19 @@ namespace help {
 Module1::Module1()
     : form1_([this] {
           return std::make_unique<game::Form1>(
-              game::HelpLink{savedinterval, [this] { showFrmInfo(); }});
+              game::HelpLink{savedinterval, [this] { showFrmInfo(&Form1()); }});
       }) {
 }
 
-// The help window first; the game window once it has closed, however it was closed.
+// The help window first, on its own; the game window once it has closed, however it was
+// closed.
 void Module1::Main() {
     showFrmInfo();
     Form1().show();
 }
 
-void Module1::showFrmInfo() {
-    FrmInfo frmInfo([this](ui::Form& me) { Command1_Click(me); });
+void Module1::showFrmInfo(ui::Form* owner) {
+    FrmInfo frmInfo([this](ui::Form& me) { Command1_Click(me); }, owner);
     frmInfo.showModal();
 }
 

@@ -18,8 +18,9 @@ public:
     game::Form1& Form1() { return form1_(); }
     bool form1Exists() const { return form1_.exists(); }
 
-    // Shows a new help window modally; returns once it has been unloaded.
-    void showFrmInfo();
+    // Shows a new help window modally; returns once it has been unloaded. At the F1 pause the
+    // game window owns it, so that no desktop puts it behind the game.
+    void showFrmInfo(ui::Form* owner = nullptr);
 
     ui::Integer savedinterval;
 

@@ -158,10 +158,12 @@ class SessionBus:
 
 
 # twm places a window where the program asks (it honours the position hint); RandomPlacement
-# keeps one that asks nowhere from waiting for a click to place it. Its default fonts are not
-# on a bare X server; "fixed" is built into every one.
+# keeps one that asks nowhere from waiting for a click to place it. DecorateTransients, as the
+# system.twmrc that Debian installs has it, gives dialogs (the help window at F1) their title bar
+# and close box. Its default fonts are not on a bare X server; "fixed" is built into every one.
 TWM_CONFIG = """NoGrabServer
 RandomPlacement
+DecorateTransients
 TitleFont "fixed"
 ResizeFont "fixed"
 MenuFont "fixed"

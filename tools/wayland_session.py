@@ -255,6 +255,25 @@ class WaylandSession:
         view = self._view(cid)
         return view.get("name") if view else None
 
+    def app_id(self, cid):
+        """The name the window's program gave itself, by which shells find its launcher entry."""
+        view = self._view(cid)
+        return view.get("app_id") if view else None
+
+    def stacking(self):
+        """The ids of the floating windows, the bottom one first: sway draws each above the
+        ones before it."""
+        order = []
+
+        def walk(node):
+            for floating in node.get("floating_nodes", []):
+                order.append(floating["id"])
+            for child in node.get("nodes", []):
+                walk(child)
+
+        walk(self._tree())
+        return order
+
     def focused(self, cid):
         view = self._view(cid)
         return bool(view and view.get("focused"))

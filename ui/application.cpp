@@ -61,6 +61,9 @@ CommandLine::CommandLine(int argc, char** argv)
 
 void prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("Korravane"));
+    // The name of the game's launcher entry: Wayland shells find the icon and group the windows
+    // with the launcher by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KORRAVANE_APP_ID));
     // The windows decide when the program ends (see Form::unload): between the startup help
     // window and the game window no window is open, and that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,8 @@
 #include "ui/desktop_services.h"
 
 #include "ui/bell.h"
+#include "ui/form.h"
+#include "ui/in_front.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,6 +13,36 @@
 #include <thread>
 
 namespace ui {
+
+namespace {
+
+// A message box that does not stay minimised, as the program's windows do not.
+class MessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void changeEvent(QEvent* event) override {
+        comeBackFromMinimise(*this, *event);
+        QMessageBox::changeEvent(event);
+    }
+};
+
+// The window a message box belongs to, so that desktops keep the box above it: the modal
+// window open now, or else the program's window on the screen; none while no window shows.
+QWidget* messageOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && dynamic_cast<Form*>(window) != nullptr) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void DesktopServices::beep() {
     ringBell();
@@ -30,7 +62,7 @@ void DesktopServices::sleep(int milliseconds) {
 void DesktopServices::messageBox(const QString& text, MessageStyle style, const QString& title) {
     const auto icon =
         style == MessageStyle::Information ? QMessageBox::Information : QMessageBox::Critical;
-    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    MessageBox box(icon, title, text, QMessageBox::Ok, messageOwner());
     box.exec();
 }
 

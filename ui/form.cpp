@@ -2,6 +2,7 @@
 
 #include "ui/accessible.h"
 #include "ui/call_program.h"
+#include "ui/in_front.h"
 #include "ui/key_repeats.h"
 #include "ui/keys.h"
 #include "ui/twips.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QTimer>
 
 namespace ui {
 
@@ -22,9 +22,13 @@ int loadedForms = 0;
 
 } // namespace
 
-Form::Form(const QString& caption, float clientWidth, float clientHeight, QAccessible::Role role)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+Form::Form(const QString& caption, float clientWidth, float clientHeight, QAccessible::Role role,
+           Form* owner)
+    // An owned window is the owner's dialog: X11 window managers learn of the owner only for
+    // dialogs.
+    : QWidget(owner, (owner != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint) {
     setAccessibleRole(*this, role);
     ++loadedForms;
     setWindowTitle(caption);
@@ -95,6 +99,7 @@ bool Form::event(QEvent* event) {
         callProgram([&] { Form_KeyDown(keyCode, shift); });
         return true;
     }
+    keepModalWindowInFront(*this, *event);
     return QWidget::event(event);
 }
 
@@ -112,18 +117,7 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::changeEvent(QEvent* event) {
-    // The window hints ask for no minimise button, but some window managers (openbox among
-    // them) still offer one, and a taskbar or a key may minimise any window. The game's tick
-    // and crashes must not run on unseen, so the window comes straight back, once the window
-    // manager has finished minimising it.
-    if (event->type() == QEvent::WindowStateChange && isLoaded() &&
-        windowState().testFlag(Qt::WindowMinimized)) {
-        QTimer::singleShot(0, this, [this] {
-            if (isLoaded() && windowState().testFlag(Qt::WindowMinimized)) {
-                setWindowState(windowState() & ~Qt::WindowMinimized);
-            }
-        });
-    }
+    comeBackFromMinimise(*this, *event);
     QWidget::changeEvent(event);
 }
 

@@ -14,13 +14,16 @@ namespace ui {
 // loaded or unloaded: unloading hides it for good and whoever owns it destroys it (see FormSlot);
 // it is never merely hidden. A screen reader is told it is the program's window (a frame), or a
 // dialog.
+//
+// A window with an owner belongs to it, as a dialog to its main window: desktops keep it above
+// its owner and do not list it on its own. It is still centred on the screen.
 class Form : public QWidget {
 public:
     Form(const QString& caption, float clientWidth, float clientHeight,
-         QAccessible::Role role = QAccessible::Window);
+         QAccessible::Role role = QAccessible::Window, Form* owner = nullptr);
     ~Form() override;
 
-    // Runs the load handler; the window's owner calls it once, right after construction.
+    // Runs the load handler; whoever holds the window calls it once, right after construction.
     void load();
     // Modeless: returns at once.
     void show();
@@ -39,7 +42,7 @@ protected:
     bool event(QEvent* event) override;
     // The title-bar close box unloads the window; no handler of the program runs.
     void closeEvent(QCloseEvent* event) override;
-    // A window that has no minimise button does not stay minimised either.
+    // A window that has no minimise button does not stay minimised either (in_front.h).
     void changeEvent(QEvent* event) override;
 
 private:

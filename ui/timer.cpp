@@ -3,13 +3,35 @@
 #include "ui/call_program.h"
 
 #include <utility>
+#include <vector>
 
 namespace ui {
+
+namespace {
+
+// Every timer that exists, so that an error can stop them all.
+std::vector<Timer*>& allTimers() {
+    static std::vector<Timer*> timers;
+    return timers;
+}
+
+} // namespace
 
 Timer::Timer(Long interval) : interval_(interval) {
     // A coarse timer may drift by several per cent; the game's speed is its tick.
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { callProgram(handler_); });
+    allTimers().push_back(this);
+}
+
+Timer::~Timer() {
+    std::erase(allTimers(), this);
+}
+
+void Timer::stopAll() {
+    for (Timer* timer : allTimers()) {
+        timer->timer_.stop();
+    }
 }
 
 void Timer::setInterval(Long milliseconds) {

@@ -14,6 +14,13 @@ namespace ui {
 class Timer {
 public:
     explicit Timer(Long interval);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    // Stops every timer of the program, whatever its Interval says: a run-time error stops the
+    // game before it is reported.
+    static void stopAll();
 
     Long interval() const { return interval_; }
     // 0 stops the timer; any other value (re)starts it; a negative value is refused.

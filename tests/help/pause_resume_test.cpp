@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,10 @@ public:
         bool wasOpen = false;
         leaveHelpWindow(how, [&] {
             wasOpen = true;
+            // The game window owns it, as a dialog: no desktop stacks it behind the game.
+            const QWidget& help = *QApplication::activeModalWidget();
+            EXPECT_EQ(help.windowHandle()->transientParent(), form().windowHandle());
+            EXPECT_EQ(help.windowType(), Qt::Dialog);
             EXPECT_EQ(form().Timer1.interval(), 0);
             EXPECT_FALSE(form().Timer1.isActive());
             press(Qt::Key_Down);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,8 @@ TEST(Startup, TheHelpWindowComesFirstWithThePictureAndAFocusedCloseButton) {
         EXPECT_EQ(ui::Form::loadedCount(), 1);
 
         QWidget& help = *QApplication::activeModalWidget();
-        EXPECT_EQ(help.size(), QSize(347, 398)); // 5205 × 5970 twips
+        EXPECT_EQ(help.windowHandle()->transientParent(), nullptr); // a window of its own
+        EXPECT_EQ(help.size(), QSize(347, 398));                    // 5205 × 5970 twips
         const QList<QPushButton*> buttons = help.findChildren<QPushButton*>();
         ASSERT_EQ(buttons.size(), 1);
         QPushButton& close = *buttons.front();

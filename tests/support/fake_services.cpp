@@ -69,6 +69,11 @@ void FakeServices::sleep(int milliseconds) {
 void FakeServices::messageBox(const QString& text, ui::MessageStyle style, const QString& title) {
     calls.push_back(Call::MessageBox);
     messages.push_back({text, style, title});
+    if (!duringMessageBox.empty()) {
+        const auto action = std::move(duringMessageBox.front());
+        duringMessageBox.pop_front();
+        action();
+    }
 }
 
 void FakeServices::end(int status) {

@@ -24,8 +24,8 @@ struct ProgramEnded {
 
 // Run-time services for tests: scripted random numbers (a fixed-state generator once the script
 // runs out), no real sleeping, recorded beeps, sleeps and message boxes, scripted actions run
-// inside DoEvents, and an End that throws ProgramEnded (or, with endForReal, prints what was
-// recorded to standard error and exits, for death tests).
+// inside DoEvents and while a message box is open, and an End that throws ProgramEnded (or, with
+// endForReal, prints what was recorded to standard error and exits, for death tests).
 class FakeServices final : public ui::Services {
 public:
     struct Message {
@@ -37,6 +37,8 @@ public:
     std::deque<float> randoms;
     // Actions for the next DoEvents calls: each call runs and removes the front one.
     std::deque<std::function<void()>> duringDoEvents;
+    // Actions for the next message boxes: each runs while its box is open.
+    std::deque<std::function<void()>> duringMessageBox;
     bool endForReal = false;
 
     // Every call in order: what the counts below cannot show, such as a reseeding that comes

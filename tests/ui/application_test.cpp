@@ -1,5 +1,8 @@
 #include "ui/application.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,6 +84,14 @@ TEST_F(Environment, CommandLineIsUnchangedWhenThePlayerNamedAPlatform) {
     char* argv[] = {program, nullptr};
     ui::CommandLine line(1, argv);
     EXPECT_EQ(arguments(line), std::vector<std::string>{"korravane"});
+}
+
+// Wayland shells find the window's icon, and group it with its launcher, by the launcher
+// entry's name.
+TEST(PrepareApplication, NamesTheWindowsAfterTheLauncherEntry) {
+    const QString entry = QStringLiteral(DESKTOP_ENTRIES "/") + QGuiApplication::desktopFileName() +
+                          QStringLiteral(".desktop");
+    EXPECT_TRUE(QFileInfo(entry).isFile()) << qUtf8Printable(entry);
 }
 
 } // namespace

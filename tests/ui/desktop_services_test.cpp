@@ -7,6 +7,7 @@
 #include "support/help_window.h"
 #include "support/watchdog.h"
 #include "ui/desktop_services.h"
+#include "ui/run_time_error.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,13 +15,17 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -124,6 +129,83 @@ TEST(DesktopMessageBox, ShowsItsIconOneOkButtonTheTitleAndTheText) {
         ui::DesktopServices().messageBox("You have scored -80 points", c.style, "Game Over");
         EXPECT_TRUE(shown);
     }
+}
+
+// The desktop's services, watched through a run-time error's report. Once failNextDraw is set,
+// the next random number raises the error. Each message box is noted with whether the tick was
+// armed when it opened and how many ticks ran while it was open; End prints those notes and
+// then really ends the process.
+class WatchedReport final : public ui::Services {
+public:
+    bool failNextDraw = false;
+    const ui::Timer* tick = nullptr;
+
+    void randomize() override {
+        ++reseeds_; // every tick begins by reseeding
+        desktop_.randomize();
+    }
+    float rnd() override {
+        if (failNextDraw) {
+            failNextDraw = false;
+            throw ui::RunTimeError(ui::ErrorCode::Overflow);
+        }
+        return desktop_.rnd();
+    }
+    void beep() override { desktop_.beep(); }
+    void doEvents() override { desktop_.doEvents(); }
+    void sleep(int milliseconds) override { desktop_.sleep(milliseconds); }
+    void messageBox(const QString& text, ui::MessageStyle style, const QString& title) override {
+        const bool armed = tick->isActive();
+        const int before = reseeds_;
+        boxes_ += "[" + title + ": the tick " + (armed ? "armed" : "stopped") + ", ";
+        desktop_.messageBox(text, style, title);
+        boxes_ += QString::number(reseeds_ - before) + " ticks while open]";
+    }
+    [[noreturn]] void end(int status) override {
+        std::fprintf(stderr, "ended with status %d after %s\n", status, qUtf8Printable(boxes_));
+        desktop_.end(status);
+    }
+
+private:
+    ui::DesktopServices desktop_;
+    int reseeds_ = 0;
+    QString boxes_;
+};
+
+// A step forward raises an error while the tick runs every millisecond, and the next tick
+// would find the box crashed with no chance left. The report must open on a stopped game and
+// stay alone on the screen, whatever the tick had due; the process ends with the error's
+// status. Every message box is answered 300 ms after it opens: time for many ticks.
+[[noreturn]] void errorInAStepWhileTheTickRuns() {
+    WatchedReport services;
+    ui::ScopedServices scoped(services);
+    help::Module1 module1;
+    leaveHelpWindow(Leave::CloseButton);
+    module1.Main();
+    game::Form1& form = module1.Form1();
+    form.chances = 0;
+    form.wall(2).setHeight(2000); // the ceiling comes 1 twip past the box's top
+    form.myself.setTop(1999);
+    form.wall(18).setTop(4000); // low floor ahead: the step goes ahead and draws a number
+    services.tick = &form.Timer1;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(300);
+    form.Timer1.setInterval(1);
+    services.failNextDraw = true;
+    QTest::keyClick(form.windowHandle(), Qt::Key_Right);
+    std::fputs("the program went on after the error\n", stderr);
+    std::exit(2);
+}
+
+TEST(DesktopErrorReportDeathTest, StopsTheGameFirstAndEndsWithTheErrorsStatus) {
+    EXPECT_EXIT(errorInAStepWhileTheTickRuns(), testing::ExitedWithCode(1),
+                "ended with status 1 after "
+                "\\[Korravane: the tick stopped, 0 ticks while open\\]\n");
 }
 
 // The whole program on the desktop's services, its game window on screen and the tick stopped:
@@ -266,6 +348,8 @@ TEST_F(OnTheDesktop, ACrashWithNoChanceLeftShowsTheFinalScoreOverTheRedBoxThenEn
         shown = true;
         expectMessage(box, QMessageBox::Information, "Game Over", "You have scored -80 points");
         EXPECT_EQ(onScreen().pixel(boxMiddle(1999)), red);
+        // The game window owns it: desktops keep it above the game and place it over it.
+        EXPECT_EQ(box.windowHandle()->transientParent(), form().windowHandle());
     });
 
     try {
@@ -277,6 +361,34 @@ TEST_F(OnTheDesktop, ACrashWithNoChanceLeftShowsTheFinalScoreOverTheRedBoxThenEn
     }
     EXPECT_TRUE(shown);
     EXPECT_TRUE(services.slept.empty());
+}
+
+// The player minimises the Game Over box, and the window manager gives the keyboard to the game
+// window. The box comes back, takes the keyboard again, and Return dismisses it.
+TEST_F(OnTheDesktop, TheGameOverBoxComesBackFromAMinimiseAndTakesReturn) {
+    form().chances = 0;
+    crashOnNextTick();
+    bool cameBack = false;
+    answerMessageBox([&](QMessageBox& box) {
+        box.setWindowState(Qt::WindowMinimized);
+        form().activateWindow();
+        cameBack = QTest::qWaitFor(
+            [&box] {
+                return !box.isMinimized() && QGuiApplication::focusWindow() == box.windowHandle();
+            },
+            5000);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        EXPECT_FALSE(box.isVisible()) << "Return did not dismiss the Game Over box";
+    });
+
+    try {
+        Watchdog watchdog("the game-over message to be dismissed");
+        form().Timer1_Timer();
+        ADD_FAILURE() << "the game went on";
+    } catch (const ProgramEnded& ended) {
+        EXPECT_EQ(ended.status, 0);
+    }
+    EXPECT_TRUE(cameBack);
 }
 
 // A key event as the window system makes it while the player holds or presses keys.

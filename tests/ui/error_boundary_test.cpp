@@ -7,6 +7,7 @@
 #include "ui/timer.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 namespace {
 
 using testing_support::FakeServices;
+using testing_support::ProgramEnded;
 
 // Runs code through the error boundary with services that print what they recorded and then
 // really end the process.
@@ -84,6 +86,49 @@ TEST(ErrorBoundaryDeathTest, AnErrorInATimerHandlerStopsAtTheBoundaryNotInTheEve
         QCoreApplication::exec();
     };
     EXPECT_EXIT(tickThatOverflows(), testing::ExitedWithCode(1), "Run-time error 1: Overflow");
+}
+
+// A window that counts the key-downs it gets.
+class CountingKeys final : public ui::Form {
+public:
+    CountingKeys() : ui::Form("Keys", 1500, 1500) {}
+    int keys = 0;
+
+protected:
+    void Form_KeyDown(ui::Integer& /*KeyCode*/, ui::Integer& /*Shift*/) override { ++keys; }
+};
+
+TEST(ErrorReport, StopsEveryTimerAndRunsNoProgramCodeWhileItIsOpen) {
+    FakeServices fake;
+    ui::ScopedServices scoped(fake);
+    int ticks = 0;
+    ui::Timer tick(1);
+    tick.onTimer([&ticks] { ++ticks; });
+    ui::Timer slow(1000);
+    slow.onTimer([] {});
+    CountingKeys window;
+    window.show();
+    bool reported = false;
+    bool ranBehindTheReport = false;
+    fake.duringMessageBox.push_back([&] {
+        reported = true;
+        EXPECT_FALSE(tick.isActive());
+        EXPECT_FALSE(slow.isActive());
+        // A key and any other call of the program that comes now are dropped.
+        QTest::keyClick(&window, Qt::Key_Right);
+        ui::callProgram([&] { ranBehindTheReport = true; });
+    });
+
+    try {
+        ui::callProgram([] { ui::Integer::max() + 1; });
+        ADD_FAILURE() << "the program went on after the error";
+    } catch (const ProgramEnded& ended) {
+        EXPECT_EQ(ended.status, 1);
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(window.keys, 0);
+    EXPECT_FALSE(ranBehindTheReport);
+    EXPECT_EQ(tick.interval(), 1); // stopped, its Interval untouched
 }
 
 // A window may first be named outside any handler (the game window, when the help window is
