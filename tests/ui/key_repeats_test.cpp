@@ -137,13 +137,20 @@ TEST(KeyRepeats, MergeAcrossTheWindowSystemsClockStartingFromZeroAgain) {
     EXPECT_EQ(keyDowns(events), "UUU");
 }
 
-TEST(KeyRepeats, EventsAProgramMadeUpPassUntouched) {
-    ui::KeyRepeats repeats;
-    EXPECT_TRUE(repeats.isKeyDown({true, up, 1000, false}, 2000));
-    // Made up by a program: no time of their own, and never merged.
-    EXPECT_TRUE(repeats.isKeyDown({true, up, 0, true}, 9000));
-    EXPECT_TRUE(repeats.isKeyDown({true, up, 0, true}, 9000));
-    EXPECT_FALSE(repeats.isKeyDown({false, up, 0, false}, 9000));
+TEST(KeyRepeats, EventsAProgramMadeUpPassUntouchedAndLeaveTheClocksAlone) {
+    // From a window system whose clock has run for a few weeks, read as they come.
+    const std::uint32_t weeks = 0x90000000;
+    const std::int64_t read = 100'000;
+    const Events events = Events{{Event::Press, up, weeks, read}} +
+                          // Made up by a program: no time of its own.
+                          Events{{Event::FlaggedRepeat, up, 0, read + 1}} +
+                          Events{{Event::Release, up, weeks + 250, read + 251},
+                                 {Event::Press, up, weeks + 250, read + 251},
+                                 {Event::Release, up, weeks + 283, read + 284},
+                                 {Event::Press, up, weeks + 283, read + 284},
+                                 {Event::Release, up, weeks + 316, read + 317},
+                                 {Event::Press, up, weeks + 316, read + 317}};
+    EXPECT_EQ(keyDowns(events), "UUUUU");
 }
 
 } // namespace
