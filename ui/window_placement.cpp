@@ -129,20 +129,27 @@ void WindowPlacement::awaitFrame(QWidget& window, const QMargins& guessed) {
     timer->setInterval(frameCheckMilliseconds);
     QObject::connect(timer, &QTimer::timeout, &window,
                      [this, &window, timer, guessed, checksLeft = frameChecks]() mutable {
-                         const std::optional<QMargins> drawn =
-                             window.isVisible() ? frames_.drawn(window) : std::nullopt;
-                         if (drawn) {
-                             lastFrame_ = drawn;
-                             if (*drawn != guessed) {
-                                 centre(window, *drawn);
-                             }
-                         }
-                         if (drawn || !window.isVisible() || --checksLeft == 0) {
+                         if (frameSettled(window, guessed) || --checksLeft == 0) {
                              timer->stop();
                              timer->deleteLater();
                          }
                      });
     timer->start();
+}
+
+bool WindowPlacement::frameSettled(QWidget& window, const QMargins& guessed) {
+    if (!window.isVisible()) {
+        return true; // gone before the window manager framed it: nothing left to place
+    }
+    const std::optional<QMargins> drawn = frames_.drawn(window);
+    if (!drawn) {
+        return false;
+    }
+    lastFrame_ = drawn;
+    if (*drawn != guessed) {
+        centre(window, *drawn);
+    }
+    return true;
 }
 
 } // namespace ui

@@ -60,6 +60,9 @@ private:
     QMargins bestGuess(QWidget& window);
     void centre(QWidget& window, const QMargins& frame);
     void awaitFrame(QWidget& window, const QMargins& guessed);
+    // Whether the window needs watching no more: its frame is drawn (and the window centred
+    // again if the frame differs from the one guessed), or the window is hidden.
+    bool frameSettled(QWidget& window, const QMargins& guessed);
 
     FrameSource& frames_;
     std::optional<QMargins> lastFrame_;
