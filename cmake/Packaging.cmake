@@ -80,8 +80,9 @@ endif()
 # version is the Debian changelog's latest, which must be this version's.
 file(STRINGS ${PROJECT_SOURCE_DIR}/assets/debian/changelog changelog_top LIMIT_COUNT 1)
 if(NOT changelog_top MATCHES "^korravane \\((${PROJECT_VERSION})-([0-9]+)\\) ")
-    message(FATAL_ERROR "assets/debian/changelog: its latest entry is not for version "
-                        "${PROJECT_VERSION}: \"${changelog_top}\"")
+    message(FATAL_ERROR "assets/debian/changelog: the latest entry is not for version "
+                        "${PROJECT_VERSION}; add one for it (the entry's first line reads "
+                        "korravane (${PROJECT_VERSION}-1) ...)")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
 set(CPACK_GENERATOR DEB)

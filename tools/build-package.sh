@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game's Debian package from scratch and prints the package's path as its last line:
+# Builds the game's Debian package from scratch and prints the package's absolute path as its
+# last line:
 #   tools/build-package.sh [FOLDER]    makes FOLDER/korravane_<version>-<release>_<arch>.deb,
-#                                      FOLDER being build/package unless given
+#                                      FOLDER (in the checkout) being build/package unless given
 # A Release build without the tests, with Debian's hardening flags (dpkg-buildflags), and with
 # every time the package holds set to the last commit's, so that two builds of one commit give
 # the same bytes (tools/reproducible-check.sh compares two).
@@ -24,10 +25,14 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
+# Files made with the usual modes whatever the caller's umask, as Debian's package builds have
+# them: CPack gives the package's own members the modes of the files it wrote.
+umask 022
+
 # From scratch: a build left from another commit would keep that commit's resource times.
 rm -rf "$dir"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >&2
 cmake --build "$dir" >&2
 (cd "$dir" && cpack -G DEB >&2)
-ls "$dir"/korravane_*.deb
+realpath "$dir"/korravane_*.deb

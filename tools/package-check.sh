@@ -23,7 +23,7 @@ lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$
 }
 echo "package-check: lintian reports no error and no warning"
 
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "./$deb" >/dev/null
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "$deb" >/dev/null
 entry=/usr/share/applications/org.example.korravane.desktop
 for f in /usr/games/korravane "$entry" \
     /usr/share/metainfo/org.example.korravane.metainfo.xml \

@@ -23,6 +23,9 @@ build_in() {
 echo "reproducible-check: building $commit twice" >&2
 first=$(build_in "$work/a" 022 UTC)
 second=$(build_in "$work/second-checkout" 002 Pacific/Auckland)
+for deb in "$first" "$second"; do
+    [ -f "$deb" ] || { echo "reproducible-check: no package at $deb" >&2; exit 1; }
+done
 if cmp --quiet "$first" "$second"; then
     echo "reproducible-check: the two packages are identical: $(sha256sum "$first" | cut -c1-64)"
     rm -rf "$work"
