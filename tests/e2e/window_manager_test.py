@@ -12,7 +12,10 @@ any scale. One run per device pixel ratio (by default 1, 2 and 1.5), the screen 
 1024 x 768 device pixels:
   - At a ratio of 1: the startup help window, the game window after Return on Close, and the
     help window at F1 each open centred, frame and all, and show what they should; Return on
-    Close ends the pause, and the game window's close box ends the program.
+    Close ends the pause. The game window, minimised, comes back and takes the next key, pressed
+    on whatever has the keyboard as a player presses it. Flying into the ceiling ends the game:
+    the Game Over box opens over the game window and above it, and, minimised, comes back and
+    takes Return, which ends the program.
   - At any other ratio: the same three windows open at that ratio's size, centred, frame and
     all, to the device pixel. The help window's close box ends the F1 pause, and the game
     window's close box ends the program (but under twm, which cannot be asked to close a
@@ -26,18 +29,80 @@ ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that pass
 
 import os
 import sys
+import time
 
 sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 import layout
 from pixels import Image
-from play import pause, resume
+from play import await_box, pause, resume
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import await_game, await_help, check_centred, press_close
 from desktop_session import WINDOW_MANAGER_PROGRAMS, X_TOOLS, Failure, XSession, check_tools, poll
 
 NAMES = {"kwin": "KWin", "mutter": "mutter", "openbox": "openbox", "twm": "twm"}
+# Seven crashes come at one a tick at best, about one in two ticks in practice.
+CRASHES_TIMEOUT = 150
+# A window manager minimises (or refuses to) within milliseconds, and the program brings the
+# window straight back; a window that stayed minimised shows it after this pause.
+MINIMISE_SETTLE = 0.5
+
+
+def await_back(run, wid, what):
+    """Minimises the window as a minimise button or a taskbar does, and waits for it to be shown
+    again."""
+    run.session.minimise(wid)
+    time.sleep(MINIMISE_SETTLE)
+    poll("%s to come back from being minimised" % what, STEP_TIMEOUT,
+         lambda: True if run.session.wm_state(wid) == "Normal"
+         and wid in run.session.visible_windows(run.session.title(wid)) else None)
+    ok("%s: %s comes straight back when minimised" % (run.name, what))
+
+
+def check_keys_after_minimise(run, window):
+    """The game window, back from being minimised, has the keyboard: Down, pressed on whatever
+    has the focus, moves the box."""
+    run.session.activate(window.id)
+    await_back(run, window.id, "the game window")
+    run.session.keys("Down")
+    await_box(run, window, layout.BOX_OPENING_TOP + 200,
+              "Down, pressed after the game window came back, moves the box")
+
+
+def fly_into_the_ceiling(run, window):
+    """Up, again and again, until a crash with no chance left ends the game; the Game Over box's
+    id."""
+    run.session.activate(window.id)
+    typist = [None]
+
+    def game_over():
+        if typist[0] is None or typist[0].poll() is not None:
+            typist[0] = run.session.keys_async(*["Up"] * 48)
+        ids = run.session.visible_windows("Game Over")
+        return ids[0] if ids else None
+
+    box = poll("the game to end in crashes", CRASHES_TIMEOUT, game_over, interval=0.05)
+    typist[0].wait(timeout=STEP_TIMEOUT)
+    ok("%s: flying into the ceiling ends the game" % run.name)
+    return box
+
+
+def check_over(run, box_id, game):
+    """The message box opens over the game window: its middle lies on the game window, and it is
+    stacked above it."""
+    box = poll("the Game Over box to be framed", STEP_TIMEOUT, lambda: run.session.window(box_id))
+    x, y, width, height = box.frame
+    gx, gy, gwidth, gheight = game.frame
+    middle = (x + width / 2, y + height / 2)
+    if not (gx <= middle[0] < gx + gwidth and gy <= middle[1] < gy + gheight):
+        raise Failure("%s: the Game Over box %r opens beside the game window %r"
+                      % (run.name, box.frame, game.frame))
+    order = run.session.stacking()
+    if order.index(box_id) < order.index(game.id):
+        raise Failure("%s: the Game Over box is stacked below the game window" % run.name)
+    ok("%s: the Game Over box opens over the game window (%r over %r)"
+       % (run.name, box.frame, game.frame))
 
 
 def play_at_scale_1(session, binary, picture, recorder):
@@ -53,7 +118,11 @@ def play_at_scale_1(session, binary, picture, recorder):
             lambda: await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT,
                                title_bar=title_bar))
         resume(run, view.window, help_window, paused, "Return")
-        session.close_by_window_manager(view.window.id)
+        check_keys_after_minimise(run, view.window)
+        box = fly_into_the_ceiling(run, view.window)
+        check_over(run, box, view.window)
+        await_back(run, box, "the Game Over box")
+        run.session.keys("Return")
         run.await_exit()
 
 
@@ -96,8 +165,10 @@ def places_and_close_boxes_at_scale(session, binary, recorder):
         session.close_by_window_manager(help_window.id)
         poll("the help window to close by its close box", STEP_TIMEOUT,
              lambda: True if not run.one_window("Help") else None)
-        if run.one_window("Korravane") != game.id:
-            raise Failure("%s: the help window's close box closed the game window" % run.name)
+        # A window search that meets the help window as it goes may miss the others: the game
+        # window is looked for again, for a moment, before it counts as closed.
+        poll("the game window to stay open after the help window's close box", STEP_TIMEOUT,
+             lambda: True if run.one_window("Korravane") == game.id else None, interval=0.1)
         ok("%s: the help window's close box ends the pause, the game window stays" % run.name)
         session.close_by_window_manager(game.id)
         run.await_exit()

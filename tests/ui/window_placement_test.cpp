@@ -161,7 +161,10 @@ TEST(WindowPlacement, AFrameLearntAfterShowingCentresTheWindowAgainAndTheNextOne
     EXPECT_TRUE(centredWith(first, QMargins())) << "nothing known of the frame yet";
     EXPECT_EQ(placement.lastFrame(), std::nullopt);
 
-    // The window manager draws its title bar round the window.
+    // A busy window manager takes its time; meanwhile the window stays where it is.
+    QTest::qWait(100);
+    EXPECT_TRUE(centredWith(first, QMargins()));
+    // Then it draws its title bar round the window.
     frames.drawing = titleBarOnly;
     EXPECT_TRUE(QTest::qWaitFor([&] { return centredWith(first, titleBarOnly); }, frameWaitMs))
         << static_cast<const char*>(centredWith(first, titleBarOnly).message());
