@@ -17,7 +17,7 @@ Each step names itself when it fails, with the end of its log. Needs root (deboo
 mounts) and tools/install-deps.sh test on this machine; the package comes from --deb, as
 tools/package-check.sh builds it.
 
-  python3 tools/fresh_machine_check.py --deb build/package/korravane_1.0.0_amd64.deb
+  python3 tools/fresh_machine_check.py --deb build/package/korravane_1.0.0-1_amd64.deb
 """
 
 import argparse

@@ -50,9 +50,11 @@ done
 [ -n "$display" ] || { echo "package-check: no free X display between :70 and :89" >&2; exit 1; }
 
 xvfb=""
+bus=""
 game=""
 cleanup() {
     [ -z "$game" ] || kill "$game" 2>/dev/null || true
+    [ -z "$bus" ] || kill "$bus" 2>/dev/null || true
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -67,7 +69,11 @@ for _ in $(seq 200); do
 done
 xdpyinfo >/dev/null 2>&1 || { echo "package-check: Xvfb not ready after 10 s" >&2; exit 1; }
 
-/usr/games/korravane &
+# A session bus of its own, as every desktop has: with none, the game would launch one (where
+# dbus-x11 is installed) that outlives it. The daemon prints its address, then its id.
+bus_info=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
+bus=$(sed -n 2p <<<"$bus_info")
+DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus_info") /usr/games/korravane &
 game=$!
 if ! timeout 30 xdotool search --sync --onlyvisible --name '^Help$' >/dev/null; then
     echo "package-check: the installed game showed no help window within 30 s" >&2

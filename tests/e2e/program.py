@@ -98,6 +98,21 @@ def waits(pid):
     return ", ".join(found) or "none left"
 
 
+def keep_stacks(pid, path):
+    """Writes the stack of each thread of a process to path, where gdb is at hand (it is not
+    among the test tools); says whether it did."""
+    if shutil.which("gdb") is None:
+        return False
+    try:
+        with open(path, "wb") as out:
+            subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
+                           stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                           timeout=60)
+    except (OSError, subprocess.SubprocessError):
+        return False
+    return True
+
+
 class Run:
     """One run of the program under test."""
 
@@ -153,8 +168,11 @@ class Run:
         try:
             status = self.process.wait(timeout=EXIT_TIMEOUT)
         except subprocess.TimeoutExpired:
-            raise Failure("%s: the program did not end within %d s; its threads wait in: %s"
-                          % (self.name, EXIT_TIMEOUT, waits(self.process.pid)))
+            stacks = self.recorder.path(self.name + "-stacks.txt")
+            raise Failure("%s: the program did not end within %d s; its threads wait in: %s%s"
+                          % (self.name, EXIT_TIMEOUT, waits(self.process.pid),
+                             "; their stacks are in " + stacks
+                             if keep_stacks(self.process.pid, stacks) else ""))
         if status != 0:
             raise Failure("%s: the program ended with status %d" % (self.name, status))
         ok("%s: the program ended with status 0" % self.name)
