@@ -1,5 +1,6 @@
 #include "help/module1.h"
 #include "ui/application.h"
+#include "ui/services.h"
 
 #include <QApplication>
 
@@ -12,5 +13,9 @@ int main(int argc, char* argv[]) {
     ui::prepareApplication();
     help::Module1 module1;
     module1.Main();
-    return QApplication::exec();
+    // The event loop returns once no window is left. The program then leaves as End does,
+    // without taking down its connection to the window system: Qt 6.4's Wayland platform can
+    // deadlock there, its event thread waiting for a read that the main thread, waiting for
+    // that thread to end, never makes, and the process would never exit.
+    ui::End(QApplication::exec());
 }

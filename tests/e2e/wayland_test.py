@@ -14,7 +14,8 @@ Under sway on a headless output, keys typed by wtype and screenshots taken by gr
      ceiling end the game, and Return on the message box ends the program. The game window's
      app id is the name of the launcher entry.
      Once more: the compositor's close on the startup help starts the game, and on the game
-     window ends the program.
+     window ends the program; and so eight times more, quickly: the program must end every
+     time.
   2. Wayland and an X server (Xvfb with openbox) named together, as in a desktop's Wayland
      session that serves X11 too: the help window opens on the X server, centred, and none
      under sway.
@@ -128,6 +129,28 @@ def close_boxes(wayland, binary, picture, recorder):
         run.await_exit()
 
 
+# How often the program is started and closed to see that it always ends: its toolkit's Wayland
+# platform could deadlock as it disconnected, about once in five closes on a busy machine.
+EXIT_ROUNDS = 8
+
+
+def ends_every_time(wayland, binary, recorder):
+    """Closing the startup help and then the game window by the compositor ends the program,
+    every time."""
+    for number in range(EXIT_ROUNDS):
+        name = "exit-%d" % (number + 1)
+        with SessionRun(wayland, wayland, binary, recorder, name, wayland.env) as run:
+            help_window = poll("a window titled 'Help'", START_TIMEOUT,
+                               lambda: run.one_window("Help"), interval=0.05)
+            wayland.close_by_window_manager(help_window)
+            game = poll("a window titled 'Korravane'", START_TIMEOUT,
+                        lambda: run.one_window("Korravane"), interval=0.05)
+            wayland.close_by_window_manager(game)
+            run.await_exit()
+    ok("closing the game window ended the program %d times out of %d"
+       % (EXIT_ROUNDS, EXIT_ROUNDS))
+
+
 def check_display_chosen(wayland, x11, binary, recorder, name, extra, on_x11):
     """Starts the program with both displays named (and extra variables), and checks where its
     help window opens."""
@@ -182,6 +205,7 @@ def main():
         binary = wayland.install(args.binary)
         play_natively(wayland, binary, picture, recorder)
         close_boxes(wayland, binary, picture, recorder)
+        ends_every_time(wayland, binary, recorder)
         first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "60"))
         x11 = XSession(first_display, recorder.folder)
         sessions.append(x11)
