@@ -68,7 +68,19 @@ def run(command, log_file=None, timeout=None, **options):
 
 def debian_repositories():
     """The Debian repositories this machine's apt fetches from, as (address, suite) pairs:
-    the release, its updates and its security fixes."""
+    the release, its updates and its security fixes. Read from apt's lists, which are fetched
+    first if they do not name the release."""
+    found = _listed_repositories()
+    if not any(suite == SUITE for _, suite in found):
+        log("the mirror: apt's lists name no Debian %s; apt-get update" % SUITE)
+        subprocess.run(["apt-get", "update", "-qq"], stdin=subprocess.DEVNULL, check=True)
+        found = _listed_repositories()
+    if not any(suite == SUITE for _, suite in found):
+        raise Failure("this machine's apt fetches no Debian %s" % SUITE)
+    return found
+
+
+def _listed_repositories():
     out = subprocess.run(
         ["apt-get", "indextargets", "--format", "$(REPO_URI) $(CODENAME) $(ORIGIN) $(COMPONENT)"],
         capture_output=True, text=True, check=True).stdout
@@ -78,8 +90,6 @@ def debian_repositories():
         if len(fields) == 4 and fields[2] == "Debian" and fields[3] == "main" \
                 and fields[1].startswith(SUITE) and (fields[0], fields[1]) not in found:
             found.append((fields[0], fields[1]))
-    if not any(suite == SUITE for _, suite in found):
-        raise Failure("this machine's apt fetches no Debian %s (apt-get update first?)" % SUITE)
     return found
 
 
