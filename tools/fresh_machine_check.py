@@ -58,9 +58,8 @@ def log(message):
 
 def run(command, log_file=None, timeout=None, **options):
     """Runs a command to its end; its output goes to log_file or to ours."""
-    out = log_file if log_file is not None else None
-    result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=out,
-                            stderr=subprocess.STDOUT if out else None, timeout=timeout,
+    result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=log_file,
+                            stderr=subprocess.STDOUT if log_file else None, timeout=timeout,
                             **options)
     if result.returncode != 0:
         raise Failure("%s exited with status %d" % (shlex.join(command), result.returncode))
@@ -304,13 +303,15 @@ def play_and_close(session, process, log_path, timeout, what):
 
 
 def step(name, action):
+    """Runs one named step and returns what it returned; a failure names the step."""
     log("step: %s" % name)
     started = time.monotonic()
     try:
-        action()
+        result = action()
     except (Failure, subprocess.SubprocessError, OSError) as error:
         raise StepFailed("step '%s' failed: %s" % (name, error)) from None
     log("step: %s passed in %.0f s" % (name, time.monotonic() - started))
+    return result
 
 
 def check_quick_start(tarball, cache, repositories, logs, session, with_tests):
@@ -405,12 +406,8 @@ def main():
     cache = cache_folder(args.cache)
     started = time.monotonic()
     try:
-        state = {}
-        step("the mirror", lambda: state.update(repositories=debian_repositories()))
-        repositories = state["repositories"]
-        step("base system", lambda: state.update(
-            tarball=base_system(cache, repositories, logs)))
-        tarball = state["tarball"]
+        repositories = step("the mirror", debian_repositories)
+        tarball = step("base system", lambda: base_system(cache, repositories, logs))
         with XSession(FIRST_DISPLAY, logs, window_manager="openbox") as session:
             step("quick start", lambda: check_quick_start(tarball, cache, repositories, logs,
                                                           session, args.with_tests))
