@@ -149,17 +149,23 @@ class SessionBus:
     dbus-launch --autolaunch), and that bus would outlive it. The services the bus starts on
     demand, such as the accessibility bus, belong to the session and end with it."""
 
+    NAME = "session-bus"
+
     def __init__(self, folder, env, **options):
-        self.address = "unix:path=" + socket_path(folder, "session-bus")
+        self.address = "unix:path=" + socket_path(folder, self.NAME)
         # It prints its address once it accepts connections.
         self.process = start_process(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
-             "--address=" + self.address], env, **options)
+            ["dbus-daemon", "--nofork", "--nopidfile", "--print-address=1",
+             "--address=" + self.address] + self.configuration(folder), env, **options)
         answer = _read_line(self.process.stdout.fileno(), 30)
         if not answer.strip():
             stop_process(self.process)
-            raise Failure("the session bus did not start (dbus-daemon exited with %s)"
-                          % self.process.poll())
+            raise Failure("the %s did not start (dbus-daemon exited with %s)"
+                          % (self.NAME.replace("-", " "), self.process.poll()))
+
+    def configuration(self, folder):
+        """The daemon's arguments that say what kind of bus it is."""
+        return ["--session"]
 
     def processes(self):
         """The bus and every process it started. A service it starts on demand may leave it
@@ -423,6 +429,16 @@ class XSession:
     def title(self, wid):
         return self.tool(["xdotool", "getwindowname", str(wid)]).strip()
 
+    def work_area(self):
+        """The part of the screen that panels leave free (x, y, width, height): the whole
+        screen, in a session that has none."""
+        return (0, 0, self.width, self.height)
+
+    def move(self, wid, x, y):
+        """Asks for the window to be moved to x, y, as the player's drag of its title bar
+        does."""
+        self.tool(["xdotool", "windowmove", str(wid), str(x), str(y)])
+
     def allowed_actions(self, wid):
         """What the window manager lets the user do with the window: the names of
         _NET_WM_ALLOWED_ACTIONS without their prefix (MINIMIZE, CLOSE, ...)."""
@@ -440,6 +456,15 @@ class XSession:
         directly."""
         how = "windowfocus" if self.window_manager == "twm" else "windowactivate"
         self.tool(["xdotool", how, "--sync", str(wid)])
+
+    def bring_to_front(self, wid):
+        """What a click on a window does: the window manager is asked to raise it and give it
+        the keyboard. Returns at once."""
+        self.tool(["xdotool", "windowactivate", str(wid)])
+
+    def focused(self, wid):
+        """Whether the window has the keyboard."""
+        return self.tool(["xdotool", "getwindowfocus"], check=False).strip() == str(wid)
 
     def keys(self, *names):
         self.tool(["xdotool", "key", "--delay", "20"] + list(names))
