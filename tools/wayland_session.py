@@ -34,7 +34,7 @@ FOLDER_PREFIX = "korravane-wayland-"
 OWNER_FILE = "owner.pid"
 
 
-def _sweep_leftovers(parent):
+def sweep_leftovers(parent):
     """Removes the folders of earlier sessions whose script was killed outright (a test
     timeout), so could not remove them itself; its programs went with it."""
     for name in os.listdir(parent):
@@ -90,7 +90,7 @@ class WaylandSession:
         self.bus = None
         # /tmp rather than the caller's TMPDIR, which may lie where the account cannot go.
         parent = "/tmp" if self.account.switch else tempfile.gettempdir()
-        _sweep_leftovers(parent)
+        sweep_leftovers(parent)
         self.folder = tempfile.mkdtemp(prefix=FOLDER_PREFIX, dir=parent)
         try:
             os.chmod(self.folder, 0o755)
