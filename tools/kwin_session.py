@@ -129,13 +129,17 @@ class KWinSession:
 
     def _allow_fake_input(self):
         """KWin offers its fake input only to programs whose launcher entry asks for it, found
-        by the program's path: this interpreter, which types the session's keys, gets one."""
+        by the program's path: this interpreter, which types the session's keys, gets one. KWin
+        reads the first entry it finds for the path, so the entry takes the name of the one the
+        system may have for the interpreter (Debian's python3.X.desktop), which it hides."""
+        interpreter = os.readlink("/proc/self/exe")
         folder = os.path.join(self.env["XDG_DATA_HOME"], "applications")
         os.makedirs(folder)
-        with open(os.path.join(folder, "korravane-test-keyboard.desktop"), "w") as entry:
+        name = os.path.basename(interpreter) + ".desktop"
+        with open(os.path.join(folder, name), "w") as entry:
             entry.write("[Desktop Entry]\nType=Application\nName=Korravane test keyboard\n"
                         "NoDisplay=true\nExec=%s\nX-KDE-Wayland-Interfaces=%s\n"
-                        % (os.readlink("/proc/self/exe"), FAKE_INPUT))
+                        % (interpreter, FAKE_INPUT))
 
     @property
     def kwin_log(self):
