@@ -315,9 +315,10 @@ class KWinSession:
 
     # The calls every session offers.
 
-    def screenshot(self):
-        """The whole output at its device pixels, as a binary PPM (P6, 8 bits)."""
-        return Screenshot(self).take()
+    def screenshot(self, device_pixels=True):
+        """The whole output at its device pixels, or drawn at its logical size, as a binary PPM
+        (P6, 8 bits)."""
+        return Screenshot(self).take(device_pixels)
 
     def visible_windows(self, title):
         return [w["id"] for w in self._windows()
@@ -327,20 +328,25 @@ class KWinSession:
         return poll("a window titled %r" % title, timeout,
                     lambda: (self.visible_windows(title) or [None])[0], interval=0.05)
 
-    def window(self, wid):
-        """The window's client area and KWin's frame round it, in device pixels; None while it
-        is not shown."""
+    def window(self, wid, device_pixels=True):
+        """The window's client area and KWin's frame round it, in device pixels (or logical
+        ones); None while it is not shown."""
         found = self._find(wid)
         if found is None or found["minimized"]:
             return None
         client = self._client_area(found)
         if client is None:
             return None
-        s = self.scale
+        s = self.scale if device_pixels else 1
         fx, fy, fw, fh = (round(v * s) for v in found["frame"])
         cx, cy, cw, ch = (round(v * s) for v in client)
         return Window(wid, cx, cy, cw, ch, (cx - fx, fx + fw - cx - cw, cy - fy,
                                             fy + fh - cy - ch))
+
+    def runs_on_x11(self, wid):
+        """Whether the window is an X11 one, through XWayland, rather than a Wayland one."""
+        found = self._find(wid)
+        return bool(found and found["x11"] is not None)
 
     def _client_area(self, found):
         """The client area in logical pixels. A Wayland window's surface is its client area
@@ -453,7 +459,7 @@ class Screenshot:
             if chunk:
                 self.data += chunk
 
-    def take(self):
+    def take(self, device_pixels):
         Gio, GLib = self.session.Gio, self.session.GLib
         read_end, write_end = os.pipe()
         reader = threading.Thread(target=self._drain, args=(read_end,), daemon=True)
@@ -461,7 +467,7 @@ class Screenshot:
         fds = Gio.UnixFDList.new()
         fds.append(write_end)
         os.close(write_end)
-        options = {"native-resolution": GLib.Variant("b", True),
+        options = {"native-resolution": GLib.Variant("b", device_pixels),
                    "include-cursor": GLib.Variant("b", False)}
         try:
             result, _ = self.session._dbus.call_with_unix_fd_list_sync(
