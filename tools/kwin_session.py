@@ -343,10 +343,13 @@ class KWinSession:
         return Window(wid, cx, cy, cw, ch, (cx - fx, fx + fw - cx - cw, cy - fy,
                                             fy + fh - cy - ch))
 
-    def runs_on_x11(self, wid):
-        """Whether the window is an X11 one, through XWayland, rather than a Wayland one."""
+    def x11_id(self, wid):
+        """The X11 window id of a window shown through XWayland; None for a Wayland one."""
         found = self._find(wid)
-        return bool(found and found["x11"] is not None)
+        return found["x11"] if found else None
+
+    def runs_on_x11(self, wid):
+        return self.x11_id(wid) is not None
 
     def _client_area(self, found):
         """The client area in logical pixels. A Wayland window's surface is its client area
@@ -359,14 +362,15 @@ class KWinSession:
         values = [re.search(r"%s:\s+(-?\d+)" % key, info) for key in keys]
         return [int(m.group(1)) for m in values] if all(values) else None
 
-    def tool(self, command, check=True, timeout=30):
-        """Runs a tool in the session (an X11 one talks to its XWayland)."""
+    def tool(self, command, check=True, timeout=30, binary=False):
+        """Runs a tool in the session (an X11 one talks to its XWayland); its output, as text
+        or as bytes."""
         result = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=timeout)
         if check and result.returncode != 0:
             raise Failure("%s failed: %s"
                           % (" ".join(command), result.stderr.decode(errors="replace")))
-        return result.stdout.decode(errors="replace")
+        return result.stdout if binary else result.stdout.decode(errors="replace")
 
     def title(self, wid):
         found = self._find(wid)

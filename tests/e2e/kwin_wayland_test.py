@@ -52,8 +52,9 @@ MINIMISE_SETTLE = 0.5
 class LogicalScreen:
     """The session as the checks shared with the X11 tests see it: the screen, the windows and
     the screenshots in logical pixels, which at scale 1 are the device pixels. At scale 2 a
-    native window is drawn at device pixels, every other one of which is kept; an X11 one is
-    drawn at 1x and taken as KWin draws it at the logical size, before enlarging it."""
+    native window is drawn at device pixels, every other one of which is kept. X11 windows are
+    drawn at 1x there, and KWin enlarges them: the screenshot is then put together from what
+    the program drew, read from XWayland, window by window from the bottom of the stack."""
 
     def __init__(self, session, native):
         self.session = session
@@ -70,9 +71,16 @@ class LogicalScreen:
     def screenshot(self):
         if self.session.scale == 1:
             return self.session.screenshot()
-        if not self.native:
-            return self.session.screenshot(device_pixels=False)
-        return Image.from_ppm(self.session.screenshot()).halved().to_ppm()
+        if self.native:
+            return Image.from_ppm(self.session.screenshot()).halved().to_ppm()
+        screen = Image(self.width, self.height, bytes(self.width * self.height * 3))
+        for wid in self.session.stacking():
+            window = self.window(wid)
+            if window is not None:
+                shot = self.session.tool(["import", "-silent", "-window", str(self.x11_id(wid)),
+                                          "-depth", "8", "ppm:-"], binary=True)
+                screen = screen.pasted(Image.from_ppm(shot), window.client[:2])
+        return screen.to_ppm()
 
 
 class SessionRun(Run):

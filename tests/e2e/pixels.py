@@ -90,6 +90,18 @@ class Image:
             rows += [bytes(wide)] * 2
         return Image(self.width * 2, self.height * 2, b"".join(rows))
 
+    def pasted(self, other, place):
+        """This image with other laid over it, its top-left corner at place; what falls outside
+        is left out."""
+        x, y = place
+        data = bytearray(self.data)
+        for row in range(max(0, -y), min(other.height, self.height - y)):
+            x0, x1 = max(0, -x), min(other.width, self.width - x)
+            if x0 < x1:
+                start = ((y + row) * self.width + x + x0) * 3
+                data[start : start + (x1 - x0) * 3] = other.row(row, x0, x1)
+        return Image(self.width, self.height, data)
+
     def to_ppm(self):
         return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.data
 
