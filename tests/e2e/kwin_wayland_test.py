@@ -36,9 +36,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import layout
 import looks
 from pixels import Image
-from play import await_box, check_red_box
-from program import STEP_TIMEOUT, Run, ok, run_checks
-from startup import await_game, await_help, look
+from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks
+from startup import await_help, check_centred, check_client_size, look
+from play import uncovered
 from window_manager_test import CRASHES_TIMEOUT, check_over
 from desktop_session import Failure, poll
 from kwin_session import LOGICAL_HEIGHT, LOGICAL_WIDTH, KWinSession
@@ -61,6 +61,9 @@ class LogicalScreen:
         self.native = native
         self.scale = 1
         self.width, self.height = LOGICAL_WIDTH, LOGICAL_HEIGHT
+        # Drawn at 2 device pixels to the logical one, an edge falls on the device pixel nearest
+        # its place in twips, which may be the odd one beside the even one kept.
+        self.slack = 1 if native and session.scale == 2 else 0
 
     def __getattr__(self, name):
         return getattr(self.session, name)
@@ -136,26 +139,79 @@ def check_drawn_at_screen_resolution(run, wid, picture_2x, picture):
        "for pixel (%d pixels differ from the 1x picture enlarged)" % (run.name, enlarged))
 
 
-def await_back(run, wid, what):
-    """Minimises the window as its title bar's minimise button does, and waits for it to be
-    shown again."""
-    run.session.minimise(wid)
-    time.sleep(MINIMISE_SETTLE)
-    poll("%s to come back from being minimised" % what, STEP_TIMEOUT,
-         lambda: True if wid in run.session.visible_windows(run.session.title(wid)) else None)
-    ok("%s: %s comes back when minimised" % (run.name, what))
+def near(rect, expected, slack):
+    return isinstance(rect, tuple) and all(abs(a - b) <= slack for a, b in zip(rect, expected))
 
 
-def move_aside(run, wid):
-    run.session.move(wid, *(v * run.session.session.scale for v in ASIDE))
-    window = poll("the game window to be moved aside", STEP_TIMEOUT,
-                  lambda: _at(run.session.window(wid), ASIDE))
-    ok("%s: the game window is moved aside (frame %r)" % (run.name, window.frame))
+def await_box_at(run, window, top, what):
+    """Waits for the yellow box to be at the given Top (to the screen's slack)."""
+    expected = layout.box_rect(top)
+    seen = []
+
+    def there():
+        seen[:] = [looks.yellow_box(look(run, window).frame)]
+        return True if near(seen[0], expected, run.session.slack) else None
+
+    try:
+        poll(what, STEP_TIMEOUT, there)
+    except Failure:
+        raise Failure("%s: %s: box expected at %r, seen at %r" % (run.name, what, expected, seen))
+    ok("%s: %s: the box is at %r (Top %d twips)" % (run.name, what, seen[0], top))
+
+
+def await_game_window(run):
+    """The game window, once it shows the box at its opening place, centred."""
+    window = run.await_window("Korravane", START_TIMEOUT)
+    check_client_size(run, window, layout.GAME_CLIENT_SIZE, "the game window")
+    window = check_centred(run, window, "the game window")
+    await_box_at(run, window, layout.BOX_OPENING_TOP, "the game window opens")
     return window
 
 
-def _at(window, place):
-    return window if window is not None and window.frame[:2] == place else None
+def check_red_behind(run, game, box):
+    """The crashed box shows red behind the Game Over box: the rows red across the box's width
+    (but for the screen's slack at its edges) are as many as the box is high."""
+    slack = run.session.slack
+    x, width = layout.span(layout.BOX_LEFT, layout.BOX_WIDTH)
+    frame = uncovered(look(run, game), box.frame)
+    run.save("game-over", frame)
+    rows = looks.red_box_rows(frame, x + slack, width - 2 * slack)
+    if rows < layout.box_rect(0)[3] - slack:
+        raise Failure("%s: no red box behind the Game Over message (%d rows red)"
+                      % (run.name, rows))
+    ok("%s: the crashed box shows red behind the Game Over box" % run.name)
+
+
+def await_back(run, window, what):
+    """Minimises the window as its title bar's minimise button does, and waits for it to be
+    shown again; returns it as shown then. A Wayland program brings a window back by showing it
+    afresh, which makes it a new window to KWin: it is looked for by its title."""
+    title = run.session.title(window.id)
+    run.session.minimise(window.id)
+    time.sleep(MINIMISE_SETTLE)
+    wid = poll("%s to come back from being minimised" % what, STEP_TIMEOUT,
+               lambda: run.one_window(title))
+    back = poll("%s to be framed again" % what, STEP_TIMEOUT, lambda: run.session.window(wid))
+    ok("%s: %s comes back when minimised" % (run.name, what))
+    return back
+
+
+def move_aside(run, wid):
+    """Moves the game window's frame to the top-left corner, as a drag of its title bar does.
+    The move is asked for again until it holds: KWin may still be placing a window it has
+    just been shown."""
+    scale = run.session.session.scale
+
+    def moved():
+        window = run.session.window(wid)
+        if window is not None and window.frame[:2] == ASIDE:
+            return window
+        run.session.move(wid, *(v * scale for v in ASIDE))
+        return None
+
+    window = poll("the game window to be moved aside", STEP_TIMEOUT, moved, interval=0.2)
+    ok("%s: the game window is moved aside (frame %r)" % (run.name, window.frame))
+    return window
 
 
 def fly_into_the_ceiling(run):
@@ -188,14 +244,14 @@ def play(session, way, binary, pictures, recorder):
             check_drawn_at_screen_resolution(run, help_window.id, pictures["2x"],
                                              pictures["1x"])
         session.keys("Return")
-        game = await_game(run, title_bar=False).window
+        game = await_game_window(run)
         check_centred_to_the_device_pixel(run, game.id, "the game window")
-        await_back(run, game.id, "the game window")
+        game = await_back(run, game, "the game window")
         session.keys("Down")
-        await_box(run, game, layout.BOX_OPENING_TOP + 200,
-                  "Down, pressed once the game window is back, moves the box")
+        await_box_at(run, game, layout.BOX_OPENING_TOP + 200,
+                     "Down, pressed once the game window is back, moves the box")
         session.keys("Up")
-        await_box(run, game, layout.BOX_OPENING_TOP + 100, "Up moves the box")
+        await_box_at(run, game, layout.BOX_OPENING_TOP + 100, "Up moves the box")
         game = move_aside(run, game.id)
         session.keys("F1")
         help_window = await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT,
@@ -207,8 +263,7 @@ def play(session, way, binary, pictures, recorder):
         ok("%s: Space presses Close" % run.name)
         box_id = fly_into_the_ceiling(run)
         check_over(run, box_id, game)
-        box = run.session.window(box_id)
-        check_red_box(run, look(run, game), box)
+        check_red_behind(run, game, run.session.window(box_id))
         session.keys("Return")
         run.await_exit()
 
