@@ -40,6 +40,9 @@ test_packages=(
     # the end-to-end test on Wayland: a compositor with a headless output, its key presses and
     # screenshots
     sway wtype grim
+    # KDE Plasma's Wayland session: KWin's compositor with XWayland, and GLib's D-Bus binding
+    # for the test's calls on KWin (its scripting and screenshots)
+    kwin-wayland xwayland python3-gi
     # the beep's end-to-end test: a sound server to play it into a null sink and record it
     # there (pulseaudio brings pactl, parec and the sound library's route to it), and sox to
     # measure the recording
