@@ -1,7 +1,6 @@
 #include "ui/desktop_services.h"
 
-#include "desktop/bell.h"
-#include "desktop/in_front.h"
+#include "ui/desktop.h"
 #include "ui/form.h"
 
 #include <QApplication>
@@ -23,7 +22,9 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override {
-        desktop::comeBackFromMinimise(*this, *event);
+        if (event->type() == QEvent::WindowStateChange) {
+            desktop().windowStateChanged(*this);
+        }
         QMessageBox::changeEvent(event);
     }
 };
@@ -45,7 +46,7 @@ QWidget* messageOwner() {
 } // namespace
 
 void DesktopServices::beep() {
-    desktop::ringBell();
+    desktop().beep();
 }
 
 void DesktopServices::doEvents() {

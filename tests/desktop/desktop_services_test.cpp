@@ -2,6 +2,7 @@
 // handles the key presses that are waiting, Sleep really pauses and paints nothing, and the
 // message box is the one the player should see. The game runs on the real services here; only
 // End is kept from ending the test program.
+#include "desktop/desktop.h"
 #include "help/module1.h"
 #include "support/fake_services.h"
 #include "support/help_window.h"
@@ -177,6 +178,7 @@ private:
 // stay alone on the screen, whatever the tick had due; the process ends with the error's
 // status. Every message box is answered 300 ms after it opens: time for many ticks.
 [[noreturn]] void errorInAStepWhileTheTickRuns() {
+    desktop::Desktop desktop;
     WatchedReport services;
     ui::ScopedServices scoped(services);
     help::Module1 module1;
@@ -255,6 +257,7 @@ protected:
         return {int((150 + 485 + 435 / 2) / 15), int((165 + top + 420 / 2) / 15)};
     }
 
+    desktop::Desktop desktop;
     DesktopServicesButEnd services;
     ui::ScopedServices scoped{services};
     help::Module1 module1;
