@@ -496,9 +496,10 @@ TEST_F(OnTheDesktop, KeysMadeDuringTheCrashPauseArriveAsOnTheOriginalDesktop) {
     }
 }
 
-// Down is held while the game-over message is being set up: the repeats that pile up then
-// arrive as one key-down, handled as the message opens.
-TEST_F(OnTheDesktop, KeysHeldAsTheGameOverMessageOpensArriveAsOneKeyDown) {
+// Down is held while the game-over message is being set up, and pressed again while it is open.
+// While the message is open the game window takes no key presses: the box stays where it
+// crashed, and dismissing the message ends the program with status 0.
+TEST_F(OnTheDesktop, KeysHeldAsTheGameOverMessageOpensDoNotMoveTheBox) {
     QWindow* window = form().windowHandle();
     queue(window, {{Made::Press, Qt::Key_Down}}, 0ms);
     QCoreApplication::processEvents();
@@ -512,15 +513,19 @@ TEST_F(OnTheDesktop, KeysHeldAsTheGameOverMessageOpensArriveAsOneKeyDown) {
                {Made::Repeat, Qt::Key_Down}},
               5ms);
     };
-    answerMessageBox([](QMessageBox&) {});
+    // Pressed again while it is open: still waiting when the player dismisses it.
+    answerMessageBox([&](QMessageBox&) {
+        queue(window, {{Made::Release, Qt::Key_Down}, {Made::Press, Qt::Key_Down}}, 0ms);
+    });
 
     try {
         Watchdog watchdog("the game-over message to be dismissed");
         form().Timer1_Timer();
         ADD_FAILURE() << "the game went on";
-    } catch (const ProgramEnded&) {
+    } catch (const ProgramEnded& ended) {
+        EXPECT_EQ(ended.status, 0);
     }
-    EXPECT_EQ(form().myself.top(), 1999 + 200);
+    EXPECT_EQ(form().myself.top(), 1999);
 }
 
 } // namespace
