@@ -2,18 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace desktop {
 
 namespace {
-
-// A modal window being shown afresh, until it has the keyboard again: the compositor activates
-// a blocked window in between, which must not start another round.
-QPointer<QWidget> reshown;
 
 bool minimisedOnScreen(const QWidget& window) {
     return window.isVisible() && window.isMinimized();
@@ -23,13 +17,15 @@ bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+} // namespace
+
 // Brings a modal window in front of the others, with the keyboard. A Wayland program can ask
 // for neither (some compositors only mark the window as wanting attention), but a window it
 // shows afresh comes in front with the keyboard. A dialog cannot be shown afresh: hiding it
 // would end its modal loop as if it had been answered.
-void bringToFront(QWidget& modal) {
+void InFront::bringToFront(QWidget& modal) {
     if (onWayland() && qobject_cast<QDialog*>(&modal) == nullptr) {
-        reshown = &modal;
+        reshown_ = &modal;
         modal.hide();
         modal.show();
         return;
@@ -38,10 +34,8 @@ void bringToFront(QWidget& modal) {
     modal.activateWindow();
 }
 
-} // namespace
-
-void comeBackFromMinimise(QWidget& window, const QEvent& event) {
-    if (event.type() != QEvent::WindowStateChange || !minimisedOnScreen(window)) {
+void InFront::comeBackFromMinimise(QWidget& window) {
+    if (!minimisedOnScreen(window)) {
         return;
     }
     QTimer::singleShot(0, &window, [&window] {
@@ -54,21 +48,18 @@ void comeBackFromMinimise(QWidget& window, const QEvent& event) {
     });
 }
 
-void keepModalWindowInFront(QWidget& window, const QEvent& event) {
-    if (event.type() != QEvent::WindowActivate) {
-        return;
-    }
+void InFront::keepModalWindowInFront(QWidget& activated) {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == window.window()) {
-        reshown = nullptr; // back in front
+    if (modal == activated.window()) {
+        reshown_ = nullptr; // back in front
         return;
     }
-    if (modal == nullptr || modal == reshown) {
+    if (modal == nullptr || modal == reshown_) {
         return;
     }
     // Once the activation has been handled, if the modal window is still open then.
-    QTimer::singleShot(0, modal, [modal] {
-        if (modal->isVisible() && modal == QApplication::activeModalWidget()) {
+    QTimer::singleShot(0, &alive_, [this, modal = QPointer<QWidget>(modal)] {
+        if (modal && modal->isVisible() && modal == QApplication::activeModalWidget()) {
             bringToFront(*modal);
         }
     });

@@ -10,11 +10,12 @@ KWin tells a program its frame only once it has drawn it (it answers no request 
 beforehand), and twm never tells it; KWin and mutter draw a title bar 37 device pixels high at
 any scale. One run per device pixel ratio (by default 1, 2 and 1.5), the screen that many times
 1024 x 768 device pixels:
-  - At a ratio of 1: the startup help window, the game window after Return on Close, and the
-    help window at F1 after the game window was moved aside each open centred, frame and all,
-    and show what they should; Return on Close ends the pause. At F1 again the player brings the
-    game window to the front: the help window comes back in front of it with the keyboard, and
-    Space ends the pause. The game window, minimised, comes back and takes the next key, pressed
+  - At a ratio of 1: the startup help window (under twm, in a frame that is a title bar on top
+    and a thin border elsewhere), the game window after Return on Close, and the help window at
+    F1 after the game window was moved aside each open centred, frame and all, and show what
+    they should; Return on Close ends the pause. At F1 again the player brings the game window
+    to the front: the help window comes back in front of it with the keyboard, and Space ends
+    the pause. The game window, minimised, comes back and takes the next key, pressed
     on whatever has the keyboard as a player presses it. Flying into the ceiling ends the game:
     the Game Over box opens over the game window and above it, and, minimised, comes back and
     takes Return, which ends the program.
@@ -107,12 +108,24 @@ def check_over(run, box_id, game):
        % (run.name, box.frame, game.frame))
 
 
+def check_uneven_frame(run, window):
+    """twm tells a program nothing of its frame, so the program centres the first window again
+    once twm has framed it, and each later one with the last one's frame. A frame as wide on
+    every side would hide a frame's sides mixed up, or left out."""
+    if window.top == window.left or window.top == window.bottom:
+        raise Failure("%s: twm's frame is not uneven (left, right, top, bottom: %d, %d, %d, %d);"
+                      " this test needs a title bar on top only"
+                      % (run.name, window.left, window.right, window.top, window.bottom))
+
+
 def play_at_scale_1(session, binary, picture, recorder):
     # twm tells nothing of what its title bar offers.
     title_bar = session.window_manager != "twm"
     with Run(session, binary, recorder, "play") as run:
         help_window = await_help(run, picture, game_shown=False, title_bar=title_bar)
         check_title_bar_drawn(run, help_window)
+        if session.window_manager == "twm":
+            check_uneven_frame(run, help_window)
         press_close(run, help_window, "Return")
         game = move_aside(run, await_game(run, title_bar=title_bar).window)
         help_window, paused = pause(
