@@ -45,7 +45,7 @@ sys.path.insert(0, HERE)
 
 from desktop_session import Failure, XSession, check_tools, poll  # noqa: E402
 
-RELEASES = {"bookworm": "Debian 12", "trixie": "Debian 13"}
+RELEASES = {"bookworm": 12, "trixie": 13}
 PLAYER = "player"
 # Set once the check runs in its own mount namespace.
 NAMESPACE_MARK = "KORRAVANE_FRESH_MACHINE_NAMESPACE"
@@ -500,6 +500,13 @@ def check_package(deb, tarball, cache, repositories, logs, session):
             stop_group(process)
 
 
+def package_is_for(deb, release):
+    """Whether the package's version names the release: 1.0.0-1+deb12 for Debian 12."""
+    version = subprocess.run(["dpkg-deb", "--field", deb, "Version"], capture_output=True,
+                             text=True).stdout.strip()
+    return version.endswith("+deb%d" % RELEASES[release])
+
+
 def in_own_mount_namespace():
     """Runs this script again in a mount namespace of its own, unless it already is: what it
     mounts there is seen by nothing else, and goes when its last process ends."""
@@ -529,7 +536,13 @@ def main():
     parser.add_argument("--with-tests", action="store_true",
                         help="run the README's test command as the player before building the "
                         "package")
+    parser.add_argument("--deb", help="install this package, built on the same release (its "
+                        "version ends in +debNN), instead of building one; without "
+                        "--with-tests, this leaves out the build step")
     args = parser.parse_args()
+    if args.deb and not package_is_for(args.deb, args.release):
+        sys.exit("fresh-machine: %s is no package built on Debian %d (its version should end "
+                 "in +deb%d)" % (args.deb, RELEASES[args.release], RELEASES[args.release]))
     if os.geteuid() != 0:
         sys.exit("fresh-machine: run as root: it makes a Debian system with debootstrap and "
                  "mounts into it")
@@ -542,7 +555,7 @@ def main():
     stop_on_sigterm()
     logs = args.logs or tempfile.mkdtemp(prefix="fresh-machine-logs-")
     os.makedirs(logs, exist_ok=True)
-    log("%s (%s); logs in %s" % (RELEASES[args.release], args.release, logs))
+    log("Debian %d (%s); logs in %s" % (RELEASES[args.release], args.release, logs))
     cache = cache_folder(args.cache)
     started = time.monotonic()
     release = args.release
@@ -552,10 +565,13 @@ def main():
         with XSession(FIRST_DISPLAY, logs, window_manager="openbox") as session:
             step("quick start", lambda: check_quick_start(base, cache, repositories, logs,
                                                           session))
-            test_set = step("test set", lambda: test_set_system(release, base, cache,
-                                                                repositories, logs))
-            deb = step("build", lambda: build_on_release(test_set, cache, repositories, logs,
-                                                         args.with_tests))
+            deb = os.path.abspath(args.deb) if args.deb else None
+            if args.with_tests or deb is None:
+                test_set = step("test set", lambda: test_set_system(release, base, cache,
+                                                                    repositories, logs))
+                built = step("build", lambda: build_on_release(test_set, cache, repositories,
+                                                               logs, args.with_tests))
+                deb = deb or built
             step("package", lambda: check_package(deb, base, cache, repositories, logs,
                                                   session))
     except (StepFailed, Failure) as error:
