@@ -168,7 +168,7 @@ def test_set_system(release, base, cache, repositories, logs):
     log("test set: installing %d packages into a copy of the base system" % len(packages))
     with Machine("test-set", base, cache, repositories, logs) as machine:
         machine.as_root("apt-get update -qq\n"
-                        "apt-get install -y -qq --no-install-recommends %s >/dev/null\n"
+                        "apt-get install -y -q --no-install-recommends %s\n"
                         "apt-get clean" % " ".join(packages), "test-set.log", timeout=3600)
         machine.unmount()
         save_system(machine.root, tarball, leave_out=["/var/lib/apt/lists"])
@@ -432,7 +432,7 @@ def check_quick_start(tarball, cache, repositories, logs, session):
         machine.clone_for_player()
         # What a new player has before the README: git to fetch the game, sudo to install.
         machine.as_root("apt-get update -qq\n"
-                        "apt-get install -y -qq --no-install-recommends git sudo >/dev/null",
+                        "apt-get install -y -q --no-install-recommends git sudo",
                         "quick-start-setup.log")
         machine.add_player(with_sudo=True)
         play, _ = readme_commands()
@@ -488,7 +488,7 @@ def check_package(deb, tarball, cache, repositories, logs, session):
     with Machine("package", tarball, cache, repositories, logs) as machine:
         shutil.copy(deb, machine.path("/tmp/"))
         machine.as_root("apt-get update -qq\n"
-                        "apt-get install -y -qq --no-install-recommends ./tmp/%s >/dev/null"
+                        "apt-get install -y -q --no-install-recommends ./tmp/%s"
                         % shlex.quote(os.path.basename(deb)), "package-install.log",
                         timeout=PACKAGE_TIMEOUT)
         machine.add_player(with_sudo=False)
