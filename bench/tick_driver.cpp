@@ -10,8 +10,8 @@
 // window's close box) and the window waits for key presses until it is closed; --seconds 0
 // runs until then too.
 #include "bench/tick_stats.h"
+#include "desktop/application.h"
 #include "help/module1.h"
-#include "ui/application.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,7 +56,7 @@ void report(const bench::TickStats& stats, int crashes) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    ui::prepareApplication();
+    desktop::prepareApplication();
     const Options options = parse(app);
 
     help::Module1 module1;

@@ -1,16 +1,16 @@
+#include "desktop/application.h"
 #include "help/module1.h"
-#include "ui/application.h"
 #include "ui/services.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    if (!ui::displayAvailable()) {
-        return ui::reportNoDisplay();
+    if (!desktop::displayAvailable()) {
+        return desktop::reportNoDisplay();
     }
-    ui::CommandLine commandLine(argc, argv);
+    desktop::CommandLine commandLine(argc, argv);
     QApplication app(commandLine.count(), commandLine.values());
-    ui::prepareApplication();
+    desktop::prepareApplication();
     help::Module1 module1;
     module1.Main();
     // The event loop returns once no window is left. The program then leaves as End does,

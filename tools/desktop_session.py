@@ -27,8 +27,29 @@ QT_LOOKS = ["QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_
             "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"]
 
 
+# A Unix socket's path holds at most 107 bytes (the address's 108, less the closing zero).
+SOCKET_PATH_MAX = 107
+
+
 class Failure(Exception):
     """A check that did not hold."""
+
+
+def socket_folder(prefix):
+    """A new folder for a session's sockets (its bus, its run-time folder), which the caller
+    deletes. It lies directly under /tmp rather than beside the logs, whose folder may be deep
+    in a checkout: its short path leaves room for the sockets' names."""
+    return tempfile.mkdtemp(prefix=prefix, dir="/tmp")
+
+
+def socket_path(folder, name):
+    """The path of a socket named name in folder, refused with the reason if it is too long."""
+    path = os.path.join(folder, name)
+    if len(os.fsencode(path)) > SOCKET_PATH_MAX:
+        raise Failure("cannot make the socket %s: its path is %d bytes long, and a Unix "
+                      "socket's path holds at most %d" % (path, len(os.fsencode(path)),
+                                                           SOCKET_PATH_MAX))
+    return path
 
 
 def check_tools(names):
@@ -131,7 +152,7 @@ class SessionBus:
     NAME = "session-bus"
 
     def __init__(self, folder, env, **options):
-        self.address = "unix:path=" + os.path.join(folder, self.NAME)
+        self.address = "unix:path=" + socket_path(folder, self.NAME)
         # It prints its address once it accepts connections.
         self.process = start_process(
             ["dbus-daemon", "--nofork", "--nopidfile", "--print-address=1",
@@ -193,13 +214,15 @@ class XSession:
     """Xvfb on the first free display from first_display on, with the window manager named (a
     key of WINDOW_MANAGERS, or None). Without a window manager a program maps its own windows
     where it places them, and nothing else draws or takes the focus. Logs go to workdir, or to
-    a folder of the session's own that goes with it. At a scale other than 1 the screen is that
+    a folder of the session's own that goes with it; its sockets go to a short folder under
+    /tmp that goes with it. At a scale other than 1 the screen is that
     many times 1024 by 768 device pixels, and the programs started by start() draw at that
     device pixel ratio (the window manager and the tools do not)."""
 
     def __init__(self, first_display, workdir=None, window_manager="openbox", scale=1):
         self._own_workdir = workdir is None
         self.workdir = tempfile.mkdtemp(prefix="desktop-session-") if workdir is None else workdir
+        self.sockets = socket_folder("korravane-x-")
         self.server = None
         self.wm = None
         self.bus = None
@@ -213,7 +236,7 @@ class XSession:
                 raise Failure("no such window manager here: %r" % window_manager)
             self._start_server(first_display)
             self.env = self._client_env()
-            self.bus = SessionBus(self.workdir, self.env)
+            self.bus = SessionBus(self.sockets, self.env)
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
             self.program_env = dict(self.env)
             if scale != 1:
@@ -241,6 +264,7 @@ class XSession:
             self.bus.close()
             self.bus = None
         stop_process(self.server)
+        shutil.rmtree(self.sockets, ignore_errors=True)
         if self._own_workdir:
             shutil.rmtree(self.workdir, ignore_errors=True)
 
@@ -286,7 +310,7 @@ class XSession:
             env.pop(name, None)
         env["DISPLAY"] = self.display
         env["QT_QPA_PLATFORM"] = "xcb"
-        runtime = os.path.join(self.workdir, "runtime")
+        runtime = os.path.join(self.sockets, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env["XDG_RUNTIME_DIR"] = runtime
         return env
@@ -330,12 +354,31 @@ class XSession:
         ).stdout
 
     def visible_windows(self, title):
-        """The ids of the mapped windows whose title is exactly title."""
+        """The ids of the mapped client windows whose title is exactly title. A window that
+        holds another of them is that one's frame, not a window of the program's: mutter 48
+        draws X11 frames in a client of its own, which titles each frame as its client."""
         out = self.tool(
             ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
             check=False,
         )
-        return [int(line) for line in out.split()]
+        ids = [int(line) for line in out.split()]
+        if len(ids) < 2:
+            return ids
+        frames = set()
+        for wid in ids:
+            frames.update(self._ancestors(wid))
+        return [wid for wid in ids if wid not in frames]
+
+    def _ancestors(self, wid):
+        """The windows that hold wid, up to the root window (left out)."""
+        found = []
+        while True:
+            tree = self.tool(["xwininfo", "-id", str(wid), "-tree"], check=False)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)(.*)", tree)
+            if not parent or "the root window" in parent.group(2):
+                return found
+            wid = int(parent.group(1), 16)
+            found.append(wid)
 
     def wait_window(self, title, timeout=30):
         """The id of a mapped window titled exactly title, once there is one."""

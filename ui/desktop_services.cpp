@@ -1,8 +1,8 @@
 #include "ui/desktop_services.h"
 
-#include "ui/bell.h"
+#include "desktop/bell.h"
+#include "desktop/in_front.h"
 #include "ui/form.h"
-#include "ui/in_front.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,7 +23,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override {
-        comeBackFromMinimise(*this, *event);
+        desktop::comeBackFromMinimise(*this, *event);
         QMessageBox::changeEvent(event);
     }
 };
@@ -45,7 +45,7 @@ QWidget* messageOwner() {
 } // namespace
 
 void DesktopServices::beep() {
-    ringBell();
+    desktop::ringBell();
 }
 
 void DesktopServices::doEvents() {

@@ -1,12 +1,12 @@
 #include "ui/form.h"
 
+#include "desktop/in_front.h"
+#include "desktop/key_repeats.h"
+#include "desktop/window_placement.h"
 #include "ui/accessible.h"
 #include "ui/call_program.h"
-#include "ui/in_front.h"
-#include "ui/key_repeats.h"
 #include "ui/keys.h"
 #include "ui/twips.h"
-#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,7 +47,7 @@ void Form::load() {
 }
 
 void Form::show() {
-    formPlacement().showCentred(*this);
+    desktop::formPlacement().showCentred(*this);
 }
 
 void Form::showModal() {
@@ -83,7 +83,7 @@ void Form::Form_KeyDown(Integer& /*KeyCode*/, Integer& /*Shift*/) {
 }
 
 bool Form::event(QEvent* event) {
-    if (isMergedRepeat(*event)) {
+    if (desktop::isMergedRepeat(*event)) {
         return true; // a held key's repeat that joined the key-down still waiting before it
     }
     if (event->type() == QEvent::KeyPress) {
@@ -95,7 +95,7 @@ bool Form::event(QEvent* event) {
         callProgram([&] { Form_KeyDown(keyCode, shift); });
         return true;
     }
-    keepModalWindowInFront(*this, *event);
+    desktop::keepModalWindowInFront(*this, *event);
     return QWidget::event(event);
 }
 
@@ -113,7 +113,7 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::changeEvent(QEvent* event) {
-    comeBackFromMinimise(*this, *event);
+    desktop::comeBackFromMinimise(*this, *event);
     QWidget::changeEvent(event);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/in_front.h"
+#include "desktop/in_front.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -74,4 +74,4 @@ void keepModalWindowInFront(QWidget& window, const QEvent& event) {
     });
 }
 
-} // namespace ui
+} // namespace desktop

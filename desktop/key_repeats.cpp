@@ -1,10 +1,10 @@
-#include "ui/key_repeats.h"
+#include "desktop/key_repeats.h"
 
 #include <QKeyEvent>
 
 #include <chrono>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -91,4 +91,4 @@ bool isMergedRepeat(const QEvent& event) {
     return press && !keyDown;
 }
 
-} // namespace ui
+} // namespace desktop

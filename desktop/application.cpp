@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "desktop/application.h"
 
 #include <QApplication>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -69,4 +69,4 @@ void prepareApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-} // namespace ui
+} // namespace desktop

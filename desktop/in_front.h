@@ -3,7 +3,7 @@
 class QEvent;
 class QWidget;
 
-namespace ui {
+namespace desktop {
 
 // Keeps the window the player has to deal with in front, with the keyboard. Each is called
 // from a window's event handling with every event of a kind it gets.
@@ -22,4 +22,4 @@ void comeBackFromMinimise(QWidget& window, const QEvent& event);
 // its keys still work. Call from event.
 void keepModalWindowInFront(QWidget& window, const QEvent& event);
 
-} // namespace ui
+} // namespace desktop

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ui {
+namespace desktop {
 
 // Whether the toolkit will find a screen to open windows on.
 bool displayAvailable();
@@ -42,4 +42,4 @@ private:
 // Settings the windows rely on; call once the application object exists.
 void prepareApplication();
 
-} // namespace ui
+} // namespace desktop

@@ -5,7 +5,7 @@
 
 class QEvent;
 
-namespace ui {
+namespace desktop {
 
 // A key press or release as the window system delivered it.
 struct DeliveredKey {
@@ -63,4 +63,4 @@ private:
 // window system passes through here, in order; those that a program made pass untouched.
 bool isMergedRepeat(const QEvent& event);
 
-} // namespace ui
+} // namespace desktop

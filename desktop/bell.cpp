@@ -1,11 +1,11 @@
-#include "ui/bell.h"
+#include "desktop/bell.h"
 
 #include <QApplication>
 
 #include <canberra.h>
 #include <dlfcn.h>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -65,4 +65,4 @@ void ringBell() {
     }
 }
 
-} // namespace ui
+} // namespace desktop

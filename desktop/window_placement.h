@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace ui {
+namespace desktop {
 
 // Window placement: every form opens centred, frame and all, in the part of the screen that
 // the desktop's panels leave free, to the device pixel.
@@ -71,4 +71,4 @@ private:
 // The placement the program's forms share, over the desktop's frames.
 WindowPlacement& formPlacement();
 
-} // namespace ui
+} // namespace desktop

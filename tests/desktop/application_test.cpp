@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "desktop/application.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -29,12 +29,12 @@ TEST(PlatformFor, PrefersX11WhereAServerIsNamedAndLeavesThePlayersChoiceAlone) {
         {"offscreen", false, false, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ui::platformFor(c.named, c.x11, c.wayland), c.platform)
+        EXPECT_EQ(desktop::platformFor(c.named, c.x11, c.wayland), c.platform)
             << "QT_QPA_PLATFORM='" << c.named << "' X11 " << c.x11 << " Wayland " << c.wayland;
     }
 }
 
-std::vector<std::string> arguments(ui::CommandLine& line) {
+std::vector<std::string> arguments(desktop::CommandLine& line) {
     EXPECT_EQ(line.values()[line.count()], nullptr);
     return {line.values(), line.values() + line.count()};
 }
@@ -72,7 +72,7 @@ TEST_F(Environment, CommandLinePutsTheChosenPlatformBeforeThePlayersArguments) {
     char option[] = "-platform";
     char players[] = "wayland";
     char* argv[] = {program, option, players, nullptr};
-    ui::CommandLine line(3, argv);
+    desktop::CommandLine line(3, argv);
     EXPECT_EQ(arguments(line), (std::vector<std::string>{"korravane", "-platform", "xcb;wayland",
                                                          "-platform", "wayland"}));
 }
@@ -82,7 +82,7 @@ TEST_F(Environment, CommandLineIsUnchangedWhenThePlayerNamedAPlatform) {
     ::setenv("QT_QPA_PLATFORM", "wayland", 1);
     char program[] = "korravane";
     char* argv[] = {program, nullptr};
-    ui::CommandLine line(1, argv);
+    desktop::CommandLine line(1, argv);
     EXPECT_EQ(arguments(line), std::vector<std::string>{"korravane"});
 }
 

@@ -1,6 +1,6 @@
-#include "ui/window_placement.h"
+#include "desktop/window_placement.h"
 
-#include "ui/frame_extents.h"
+#include "desktop/frame_extents.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -152,4 +152,4 @@ bool WindowPlacement::frameSettled(QWidget& window, const QMargins& guessed) {
     return true;
 }
 
-} // namespace ui
+} // namespace desktop
