@@ -19,8 +19,8 @@ whatever has the focus. Each run:
     in front of it with the keyboard, and Space closes it.
   - The game window, minimised, comes back and takes the next Down.
   - Flying into the ceiling ends the game: the Game Over box opens over the game window and
-    above it, the crashed box red behind it, and Return ends the program with status 0,
-    leaving no window and no process behind.
+    above it (natively: above it, where the shell places it), the crashed box red behind it,
+    and Return on it ends the program with status 0, leaving no window and no process behind.
 A session that cannot start fails, naming what it lacks. Every wait polls for what it needs,
 with a time limit. The screenshots that the checks looked at are kept when a check fails, and
 their folder is printed.
@@ -179,6 +179,10 @@ def play(session, binary, picture, recorder, native):
         box = fly_into_the_ceiling(run, game)
         check_over(run, box, game, placed=not native)
         check_red_box_behind(run, game, box)
+        # The player clicks the box first: a key still typed on the game window as the box
+        # opens can keep the shell from giving the box the keyboard (GNOME's focus-stealing
+        # prevention), as the other window managers' tests click it too.
+        session.activate(box)
         session.keys("Return")
         run.await_exit()
 
