@@ -28,7 +28,6 @@ their folder is printed.
 Environment: KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
 """
 
-import argparse
 import os
 import sys
 
@@ -39,7 +38,7 @@ import layout
 from pixels import Image
 from play import (await_back, check_over, check_pause_kept_in_front, fly_into_the_ceiling,
                   move_aside)
-from program import STEP_TIMEOUT, Run, ok, run_checks
+from program import STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import await_help, await_scaled
 from desktop_session import Failure, check_tools, poll
 from gnome_session import GNOME_TOOLS, GnomeSession
@@ -188,12 +187,7 @@ def play(session, binary, picture, recorder, native):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--help-picture", required=True)
-    parser.add_argument("--artifacts", required=True)
-    parser.add_argument("--scales", nargs="+", type=int, default=[1, 2])
-    args = parser.parse_args()
+    args = script_arguments(__doc__, scales=(1, 2))
 
     def checks(recorder, sessions):
         check_tools(GNOME_TOOLS + ["tesseract"])
