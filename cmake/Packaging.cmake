@@ -84,7 +84,15 @@ if(NOT changelog_top MATCHES "^korravane \\((${PROJECT_VERSION})-([0-9]+)\\) ")
                         "${PROJECT_VERSION}; add one for it (the entry's first line reads "
                         "korravane (${PROJECT_VERSION}-1) ...)")
 endif()
-set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
+set(debian_revision ${CMAKE_MATCH_2})
+# A package built on Debian depends on that release's Qt and libraries, so its version names the
+# release, as Debian's own updates for a release do: 1.0.0-1+deb12 on Debian 12, +deb13 on 13.
+cmake_host_system_information(RESULT os_id QUERY DISTRIB_ID)
+cmake_host_system_information(RESULT os_version QUERY DISTRIB_VERSION_ID)
+if(os_id STREQUAL "debian" AND os_version MATCHES "^[0-9]+$")
+    string(APPEND debian_revision "+deb${os_version}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${debian_revision})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korravane)
 set(CPACK_PACKAGE_VENDOR "The Korravane team")

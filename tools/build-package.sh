@@ -3,6 +3,10 @@
 # last line:
 #   tools/build-package.sh [FOLDER]    makes FOLDER/korravane_<version>-<release>_<arch>.deb,
 #                                      FOLDER (in the checkout) being build/package unless given
+# <release> names the Debian release built on (1+deb12 on Debian 12, 1+deb13 on Debian 13): the
+# package depends on that release's Qt. FOLDER is emptied first, so it must be new, empty or a
+# package build folder of this script's own (it leaves a marker file there); any other folder
+# is refused.
 # A Release build without the tests, with Debian's hardening flags (dpkg-buildflags), and with
 # every time the package holds set to the last commit's, so that two builds of one commit give
 # the same bytes (tools/reproducible-check.sh compares two).
@@ -30,7 +34,15 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 umask 022
 
 # From scratch: a build left from another commit would keep that commit's resource times.
+marker=.korravane-package-build
+if [ -e "$dir" ] && [ ! -e "$dir/$marker" ] && [ -n "$(ls -A "$dir" 2>/dev/null || echo x)" ]; then
+    echo "build-package: $dir exists and is not a package build folder of this script's own" \
+        "(it has no $marker file); not emptying it. Name a new or empty folder." >&2
+    exit 1
+fi
 rm -rf "$dir"
+mkdir -p "$dir"
+touch "$dir/$marker"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >&2
 cmake --build "$dir" >&2

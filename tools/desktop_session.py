@@ -27,8 +27,29 @@ QT_LOOKS = ["QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_
             "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"]
 
 
+# A Unix socket's path holds at most 107 bytes (the address's 108, less the closing zero).
+SOCKET_PATH_MAX = 107
+
+
 class Failure(Exception):
     """A check that did not hold."""
+
+
+def socket_folder(prefix):
+    """A new folder for a session's sockets (its bus, its run-time folder), which the caller
+    deletes. It lies directly under /tmp rather than beside the logs, whose folder may be deep
+    in a checkout: its short path leaves room for the sockets' names."""
+    return tempfile.mkdtemp(prefix=prefix, dir="/tmp")
+
+
+def socket_path(folder, name):
+    """The path of a socket named name in folder, refused with the reason if it is too long."""
+    path = os.path.join(folder, name)
+    if len(os.fsencode(path)) > SOCKET_PATH_MAX:
+        raise Failure("cannot make the socket %s: its path is %d bytes long, and a Unix "
+                      "socket's path holds at most %d" % (path, len(os.fsencode(path)),
+                                                           SOCKET_PATH_MAX))
+    return path
 
 
 def check_tools(names):
@@ -128,17 +149,23 @@ class SessionBus:
     dbus-launch --autolaunch), and that bus would outlive it. The services the bus starts on
     demand, such as the accessibility bus, belong to the session and end with it."""
 
+    NAME = "session-bus"
+
     def __init__(self, folder, env, **options):
-        self.address = "unix:path=" + os.path.join(folder, "session-bus")
+        self.address = "unix:path=" + socket_path(folder, self.NAME)
         # It prints its address once it accepts connections.
         self.process = start_process(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
-             "--address=" + self.address], env, **options)
+            ["dbus-daemon", "--nofork", "--nopidfile", "--print-address=1",
+             "--address=" + self.address] + self.configuration(folder), env, **options)
         answer = _read_line(self.process.stdout.fileno(), 30)
         if not answer.strip():
             stop_process(self.process)
-            raise Failure("the session bus did not start (dbus-daemon exited with %s)"
-                          % self.process.poll())
+            raise Failure("the %s did not start (dbus-daemon exited with %s)"
+                          % (self.NAME.replace("-", " "), self.process.poll()))
+
+    def configuration(self, folder):
+        """The daemon's arguments that say what kind of bus it is."""
+        return ["--session"]
 
     def processes(self):
         """The bus and every process it started. A service it starts on demand may leave it
@@ -187,13 +214,15 @@ class XSession:
     """Xvfb on the first free display from first_display on, with the window manager named (a
     key of WINDOW_MANAGERS, or None). Without a window manager a program maps its own windows
     where it places them, and nothing else draws or takes the focus. Logs go to workdir, or to
-    a folder of the session's own that goes with it. At a scale other than 1 the screen is that
+    a folder of the session's own that goes with it; its sockets go to a short folder under
+    /tmp that goes with it. At a scale other than 1 the screen is that
     many times 1024 by 768 device pixels, and the programs started by start() draw at that
     device pixel ratio (the window manager and the tools do not)."""
 
     def __init__(self, first_display, workdir=None, window_manager="openbox", scale=1):
         self._own_workdir = workdir is None
         self.workdir = tempfile.mkdtemp(prefix="desktop-session-") if workdir is None else workdir
+        self.sockets = socket_folder("korravane-x-")
         self.server = None
         self.wm = None
         self.bus = None
@@ -207,7 +236,7 @@ class XSession:
                 raise Failure("no such window manager here: %r" % window_manager)
             self._start_server(first_display)
             self.env = self._client_env()
-            self.bus = SessionBus(self.workdir, self.env)
+            self.bus = SessionBus(self.sockets, self.env)
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
             self.program_env = dict(self.env)
             if scale != 1:
@@ -235,6 +264,7 @@ class XSession:
             self.bus.close()
             self.bus = None
         stop_process(self.server)
+        shutil.rmtree(self.sockets, ignore_errors=True)
         if self._own_workdir:
             shutil.rmtree(self.workdir, ignore_errors=True)
 
@@ -280,7 +310,7 @@ class XSession:
             env.pop(name, None)
         env["DISPLAY"] = self.display
         env["QT_QPA_PLATFORM"] = "xcb"
-        runtime = os.path.join(self.workdir, "runtime")
+        runtime = os.path.join(self.sockets, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env["XDG_RUNTIME_DIR"] = runtime
         return env
@@ -324,12 +354,31 @@ class XSession:
         ).stdout
 
     def visible_windows(self, title):
-        """The ids of the mapped windows whose title is exactly title."""
+        """The ids of the mapped client windows whose title is exactly title. A window that
+        holds another of them is that one's frame, not a window of the program's: mutter 48
+        draws X11 frames in a client of its own, which titles each frame as its client."""
         out = self.tool(
             ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
             check=False,
         )
-        return [int(line) for line in out.split()]
+        ids = [int(line) for line in out.split()]
+        if len(ids) < 2:
+            return ids
+        frames = set()
+        for wid in ids:
+            frames.update(self._ancestors(wid))
+        return [wid for wid in ids if wid not in frames]
+
+    def _ancestors(self, wid):
+        """The windows that hold wid, up to the root window (left out)."""
+        found = []
+        while True:
+            tree = self.tool(["xwininfo", "-id", str(wid), "-tree"], check=False)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)(.*)", tree)
+            if not parent or "the root window" in parent.group(2):
+                return found
+            wid = int(parent.group(1), 16)
+            found.append(wid)
 
     def wait_window(self, title, timeout=30):
         """The id of a mapped window titled exactly title, once there is one."""
@@ -380,6 +429,16 @@ class XSession:
     def title(self, wid):
         return self.tool(["xdotool", "getwindowname", str(wid)]).strip()
 
+    def work_area(self):
+        """The part of the screen that panels leave free (x, y, width, height): the whole
+        screen, in a session that has none."""
+        return (0, 0, self.width, self.height)
+
+    def move(self, wid, x, y):
+        """Asks for the window to be moved to x, y, as the player's drag of its title bar
+        does."""
+        self.tool(["xdotool", "windowmove", str(wid), str(x), str(y)])
+
     def allowed_actions(self, wid):
         """What the window manager lets the user do with the window: the names of
         _NET_WM_ALLOWED_ACTIONS without their prefix (MINIMIZE, CLOSE, ...)."""
@@ -397,6 +456,15 @@ class XSession:
         directly."""
         how = "windowfocus" if self.window_manager == "twm" else "windowactivate"
         self.tool(["xdotool", how, "--sync", str(wid)])
+
+    def bring_to_front(self, wid):
+        """What a click on a window does: the window manager is asked to raise it and give it
+        the keyboard. Returns at once."""
+        self.tool(["xdotool", "windowactivate", str(wid)])
+
+    def focused(self, wid):
+        """Whether the window has the keyboard."""
+        return self.tool(["xdotool", "getwindowfocus"], check=False).strip() == str(wid)
 
     def keys(self, *names):
         self.tool(["xdotool", "key", "--delay", "20"] + list(names))

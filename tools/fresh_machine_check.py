@@ -1,31 +1,38 @@
 #!/usr/bin/env python3
-"""Proves the quick start where a new player runs it: on a Debian 12 machine that has nothing.
+"""Proves the quick start and the package where a new player meets them: on a Debian 12
+(bookworm) or Debian 13 (trixie) machine that has nothing.
 
-  1. base system: a minimal Debian 12 (debootstrap --variant=minbase bookworm) from the Debian
-     mirror this machine's apt uses, kept as a tarball in the cache folder, so that later runs
-     unpack it in seconds;
+  1. base system: a minimal Debian of the release (debootstrap --variant=minbase) from the
+     Debian mirror this machine's apt uses, kept as a tarball in the cache folder, so that
+     later runs unpack it in seconds;
   2. quick start: a fresh copy gets git, sudo and an ordinary user who may use sudo; the user
      clones this repository and runs the README's play command exactly as the README writes
      it. The game opens on an X server of this machine (an Xvfb with openbox, its socket bound
      into the system): its help window must map, and the game must end with status 0 once its
      windows are closed by their close boxes;
-     With --with-tests, the player then runs the README's test command in the same clone;
-  3. package: a second fresh copy installs the Debian package with apt-get install ./....deb,
-     and the installed game is started and closed the same way.
+  3. build: in a copy of the release with the test set installed (made once from the base
+     system and kept in the cache folder, until the test set changes), the user clones the
+     repository and builds the release's package with tools/build-package.sh; with
+     --with-tests, the user first runs the README's test command there;
+  4. package: a fresh copy of the base system installs that package with apt-get install
+     ./....deb, and the installed game is started and closed the same way.
 
-Each step names itself when it fails, with the end of its log. Needs root (debootstrap, chroot,
-mounts) and tools/install-deps.sh test on this machine; the package comes from --deb, as
-tools/package-check.sh builds it.
+Everything runs in a mount namespace of its own, so that the mounts into the systems end with
+the check however it ends; the systems are deleted after a failure, a Ctrl-C or a SIGTERM as
+after a pass, and never through a mount. Each step names itself when it fails, with the end of
+its log. Needs root (debootstrap, chroot, mounts) and tools/install-deps.sh test on this machine.
 
-  python3 tools/fresh_machine_check.py --deb build/package/korravane_1.0.0-1_amd64.deb
+  python3 tools/fresh_machine_check.py --release trixie [--with-tests]
 """
 
 import argparse
 import glob
+import hashlib
 import os
 import re
 import shlex
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -38,8 +45,10 @@ sys.path.insert(0, HERE)
 
 from desktop_session import Failure, XSession, check_tools, poll  # noqa: E402
 
-SUITE = "bookworm"
+RELEASES = {"bookworm": "Debian 12", "trixie": "Debian 13"}
 PLAYER = "player"
+# Set once the check runs in its own mount namespace.
+NAMESPACE_MARK = "KORRAVANE_FRESH_MACHINE_NAMESPACE"
 FIRST_DISPLAY = 120
 # The first run downloads and builds everything; later runs reuse the downloaded packages.
 QUICK_START_TIMEOUT = 40 * 60
@@ -65,18 +74,34 @@ def run(command, log_file=None, timeout=None, **options):
         raise Failure("%s exited with status %d" % (shlex.join(command), result.returncode))
 
 
-def debian_repositories():
-    """The Debian repositories this machine's apt fetches from, as (address, suite) pairs:
-    the release, its updates and its security fixes. Read from apt's lists, which are fetched
-    first if they do not name the release."""
+def debian_repositories(release):
+    """The Debian repositories for the release, as (address, suite) pairs: the release, its
+    updates and its security fixes, at the addresses this machine's apt fetches its own
+    release from. Read from apt's lists, which are fetched first if they name nothing."""
     found = _listed_repositories()
-    if not any(suite == SUITE for _, suite in found):
-        log("the mirror: apt's lists name no Debian %s; apt-get update" % SUITE)
+    if not found:
+        log("the mirror: apt's lists name no Debian repository; apt-get update")
         subprocess.run(["apt-get", "update", "-qq"], stdin=subprocess.DEVNULL, check=True)
         found = _listed_repositories()
-    if not any(suite == SUITE for _, suite in found):
-        raise Failure("this machine's apt fetches no Debian %s" % SUITE)
-    return found
+    own = host_release()
+    repositories = []
+    for address, suite in found:
+        if suite == own or suite.startswith(own + "-"):
+            pair = (address, release + suite[len(own):])
+            if pair not in repositories:
+                repositories.append(pair)
+    if not any(suite == release for _, suite in repositories):
+        raise Failure("this machine's apt fetches no Debian %s, so no mirror is known" % own)
+    return repositories
+
+
+def host_release():
+    """This machine's Debian release by its code name."""
+    with open("/etc/os-release") as f:
+        for line in f:
+            if line.startswith("VERSION_CODENAME="):
+                return line.split("=", 1)[1].strip().strip('"')
+    raise Failure("/etc/os-release names no release")
 
 
 def _listed_repositories():
@@ -87,7 +112,7 @@ def _listed_repositories():
     for line in out.splitlines():
         fields = line.split()
         if len(fields) == 4 and fields[2] == "Debian" and fields[3] == "main" \
-                and fields[1].startswith(SUITE) and (fields[0], fields[1]) not in found:
+                and (fields[0], fields[1]) not in found:
             found.append((fields[0], fields[1]))
     return found
 
@@ -100,24 +125,53 @@ def cache_folder(given):
     return folder
 
 
-def base_system(cache, repositories, logs):
-    """The tarball of a minimal Debian 12, made once."""
-    tarball = os.path.join(cache, "%s-minbase.tar" % SUITE)
+def base_system(release, cache, repositories, logs):
+    """The tarball of a minimal system of the release, made once."""
+    tarball = os.path.join(cache, "%s-minbase.tar" % release)
     if os.path.exists(tarball):
         log("base system: reusing %s" % tarball)
         return tarball
-    mirror = next(address for address, suite in repositories if suite == SUITE)
+    mirror = next(address for address, suite in repositories if suite == release)
     root = tempfile.mkdtemp(prefix="debootstrap-", dir=cache)
     os.chmod(root, 0o755)
     try:
-        log("base system: debootstrap --variant=minbase %s (a few minutes)" % SUITE)
+        log("base system: debootstrap --variant=minbase %s (a few minutes)" % release)
         with open(os.path.join(logs, "debootstrap.log"), "wb") as out:
-            run(["debootstrap", "--variant=minbase", SUITE, root, mirror], out, timeout=1800)
-        partial = tarball + ".partial"
-        run(["tar", "--numeric-owner", "--xattrs", "-C", root, "-cf", partial, "."])
-        os.rename(partial, tarball)
+            run(["debootstrap", "--variant=minbase", release, root, mirror], out, timeout=1800)
+        save_system(root, tarball)
     finally:
-        shutil.rmtree(root, ignore_errors=True)
+        remove_tree(root)
+    return tarball
+
+
+def save_system(root, tarball, leave_out=()):
+    """Writes the system in root to tarball, whole or not at all."""
+    partial = tarball + ".partial"
+    run(["tar", "--numeric-owner", "--xattrs", "-C", root, "-cf", partial]
+        + ["--exclude=." + path for path in leave_out] + ["."])
+    os.rename(partial, tarball)
+
+
+def test_set_system(release, base, cache, repositories, logs):
+    """The tarball of the release with git, sudo and tools/install-deps.sh's test set installed,
+    made once from the base system for each version of the test set."""
+    packages = subprocess.run(["bash", os.path.join(HERE, "install-deps.sh"), "test", "--list"],
+                              capture_output=True, text=True, check=True).stdout.split()
+    packages = ["git", "sudo"] + packages
+    digest = hashlib.sha256(" ".join(sorted(packages)).encode()).hexdigest()[:12]
+    tarball = os.path.join(cache, "%s-test-set-%s.tar" % (release, digest))
+    if os.path.exists(tarball):
+        log("test set: reusing %s" % tarball)
+        return tarball
+    for old in glob.glob(os.path.join(cache, "%s-test-set-*.tar" % release)):
+        os.remove(old)  # made for a test set that has changed since
+    log("test set: installing %d packages into a copy of the base system" % len(packages))
+    with Machine("test-set", base, cache, repositories, logs) as machine:
+        machine.as_root("apt-get update -qq\n"
+                        "apt-get install -y -qq --no-install-recommends %s >/dev/null\n"
+                        "apt-get clean" % " ".join(packages), "test-set.log", timeout=3600)
+        machine.unmount()
+        save_system(machine.root, tarball, leave_out=["/var/lib/apt/lists"])
     return tarball
 
 
@@ -133,15 +187,52 @@ def mounts_under(path):
     return sorted(points, key=len, reverse=True)
 
 
+def unmount_all(path):
+    """Unmounts everything at or under path; fails if anything stays mounted."""
+    for point in mounts_under(path):
+        if subprocess.run(["umount", point], stderr=subprocess.DEVNULL).returncode != 0:
+            subprocess.run(["umount", "--lazy", point])
+    left = mounts_under(path)
+    if left:
+        raise Failure("%s is still mounted" % ", ".join(left))
+
+
+def remove_tree(path):
+    """Deletes a folder that a system was made in, never through a mount: one under it (that
+    debootstrap or a step left) is unmounted first, and if that fails, the folder stays."""
+    if not os.path.exists(path):
+        return
+    try:
+        unmount_all(path)
+    except Failure as error:
+        log("left %s in place: %s" % (path, error))
+        return
+    shutil.rmtree(path, ignore_errors=True)
+
+
 class Machine:
-    """A fresh copy of the base system in a folder of its own, with this machine's apt
-    settings, /proc, /dev, the X server's socket folder and a shared download cache mounted
-    into it. Closing it ends every process still running in it, unmounts and deletes it."""
+    """A fresh copy of a system in a folder of its own, with this machine's apt settings,
+    /proc, /dev, the X server's socket folder and a shared download cache mounted into it.
+    Closing it ends every process still running in it, unmounts and deletes it; it closes
+    itself if setting it up fails, and on leaving a with block."""
 
     def __init__(self, name, tarball, cache, repositories, logs):
         self.name = name
         self.logs = logs
         self.root = tempfile.mkdtemp(prefix="fresh-%s-" % name, dir=cache)
+        try:
+            self._set_up(tarball, cache, repositories)
+        except BaseException:
+            self.close()
+            raise
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *error):
+        self.close()
+
+    def _set_up(self, tarball, cache, repositories):
         run(["tar", "--numeric-owner", "--xattrs", "-C", self.root, "-xf", tarball])
         os.chmod(self.root, 0o755)  # its root folder, which every account must reach
         self._write_apt_settings(repositories)
@@ -202,6 +293,15 @@ class Machine:
                        "chmod 0440 /etc/sudoers.d/%s\n" % (PLAYER, PLAYER, PLAYER))
         self.as_root(script, "%s-setup.log" % self.name)
 
+    def clone_for_player(self):
+        """Puts this checkout's commit where the player clones it from: /tmp/korravane.bundle."""
+        bundle = self.path("/tmp/korravane.bundle")
+        branch = subprocess.run(["git", "-C", REPO, "symbolic-ref", "-q", "--short", "HEAD"],
+                                capture_output=True, text=True).stdout.split()
+        with open(os.path.join(self.logs, "bundle.log"), "ab") as out:
+            run(["git", "-C", REPO, "bundle", "create", bundle, "HEAD"] + branch, out)
+        os.chmod(bundle, 0o644)
+
     def start_as_player(self, command, display, log_name):
         """Starts a login shell of the player's that runs command in the player's home, on the
         given X display (or none), and returns it with the path of its log."""
@@ -214,6 +314,19 @@ class Machine:
                 stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, env=env,
                 start_new_session=True)
         return process, log_path
+
+    def run_as_player(self, command, log_name, timeout):
+        """Runs command as the player to its end, which must be status 0."""
+        process, log_path = self.start_as_player(command, None, log_name)
+        try:
+            status = process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s did not end within %d s" % (command, timeout)) from None
+        finally:
+            stop_group(process)
+        if status != 0:
+            raise Failure("%s ended with status %d\nits log (%s) ends:\n%s"
+                          % (command, status, log_path, tail(log_path)))
 
     def _kill_processes_inside(self):
         root = os.path.realpath(self.root)
@@ -236,16 +349,16 @@ class Machine:
                     pass
             time.sleep(0.1)
 
-    def close(self):
+    def unmount(self):
+        """Ends every process inside and unmounts all that was mounted into the system."""
         self._kill_processes_inside()
-        for point in mounts_under(self.root):
-            if subprocess.run(["umount", point], stderr=subprocess.DEVNULL).returncode != 0:
-                subprocess.run(["umount", "--lazy", point])
-        left = mounts_under(self.root)
-        if left:
-            # Never delete through a mount: that would reach this machine's own files.
-            raise Failure("%s is still mounted; left in place" % ", ".join(left))
-        shutil.rmtree(self.root, ignore_errors=True)
+        unmount_all(self.root)
+
+    def close(self):
+        """Closing again does nothing."""
+        if os.path.exists(self.root):
+            self._kill_processes_inside()
+            remove_tree(self.root)
 
 
 def readme_commands():
@@ -314,21 +427,15 @@ def step(name, action):
     return result
 
 
-def check_quick_start(tarball, cache, repositories, logs, session, with_tests):
-    machine = Machine("quick-start", tarball, cache, repositories, logs)
-    try:
-        bundle = machine.path("/tmp/korravane.bundle")
-        branch = subprocess.run(["git", "-C", REPO, "symbolic-ref", "-q", "--short", "HEAD"],
-                                capture_output=True, text=True).stdout.split()
-        with open(os.path.join(logs, "bundle.log"), "wb") as out:
-            run(["git", "-C", REPO, "bundle", "create", bundle, "HEAD"] + branch, out)
-        os.chmod(bundle, 0o644)
+def check_quick_start(tarball, cache, repositories, logs, session):
+    with Machine("quick-start", tarball, cache, repositories, logs) as machine:
+        machine.clone_for_player()
         # What a new player has before the README: git to fetch the game, sudo to install.
         machine.as_root("apt-get update -qq\n"
                         "apt-get install -y -qq --no-install-recommends git sudo >/dev/null",
                         "quick-start-setup.log")
         machine.add_player(with_sudo=True)
-        play, test = readme_commands()
+        play, _ = readme_commands()
         log("quick start: as %s, in a fresh clone: %s" % (PLAYER, play))
         process, log_path = machine.start_as_player(
             "git clone -q /tmp/korravane.bundle korravane && cd korravane && " + play,
@@ -337,21 +444,6 @@ def check_quick_start(tarball, cache, repositories, logs, session, with_tests):
             play_and_close(session, process, log_path, QUICK_START_TIMEOUT, "the quick start")
         finally:
             stop_group(process)
-        if with_tests:
-            log("quick start: as %s, in the same clone: %s" % (PLAYER, test))
-            process, log_path = machine.start_as_player("cd korravane && " + test, None,
-                                                        "quick-start-tests.log")
-            try:
-                status = process.wait(timeout=TESTS_TIMEOUT)
-            except subprocess.TimeoutExpired:
-                raise Failure("%s did not end within %d s" % (test, TESTS_TIMEOUT)) from None
-            finally:
-                stop_group(process)
-            if status != 0:
-                raise Failure("%s ended with status %d\nits log (%s) ends:\n%s"
-                              % (test, status, log_path, tail(log_path)))
-    finally:
-        machine.close()
 
 
 def stop_group(process):
@@ -361,9 +453,39 @@ def stop_group(process):
         process.wait()
 
 
+def build_on_release(tarball, cache, repositories, logs, with_tests):
+    """Builds the release's package as the player, in a copy of the release with the test set
+    installed, after running the README's test command there if asked; returns the package's
+    path, copied out into the logs folder."""
+    with Machine("build", tarball, cache, repositories, logs) as machine:
+        machine.clone_for_player()
+        machine.add_player(with_sudo=True)
+        machine.run_as_player("git clone -q /tmp/korravane.bundle korravane", "build.log", 300)
+        if with_tests:
+            _, test = readme_commands()
+            log("tests: as %s, in a fresh clone: %s" % (PLAYER, test))
+            machine.run_as_player("cd korravane && " + test, "tests.log", TESTS_TIMEOUT)
+            log("tests: %s" % ctest_summary(os.path.join(logs, "tests.log")))
+        machine.run_as_player("cd korravane && bash tools/build-package.sh", "build.log",
+                              PACKAGE_TIMEOUT)
+        built = glob.glob(machine.path("/home/%s/korravane/build/package/korravane_*.deb"
+                                       % PLAYER))
+        if len(built) != 1:
+            raise Failure("tools/build-package.sh left %d packages, not one" % len(built))
+        deb = shutil.copy(built[0], logs)
+    log("build: %s" % os.path.basename(deb))
+    return deb
+
+
+def ctest_summary(log_path):
+    """CTest's closing count from a test log."""
+    with open(log_path, errors="replace") as f:
+        found = re.findall(r"^\d+% tests passed.*$", f.read(), re.M)
+    return found[-1] if found else "(CTest printed no count)"
+
+
 def check_package(deb, tarball, cache, repositories, logs, session):
-    machine = Machine("package", tarball, cache, repositories, logs)
-    try:
+    with Machine("package", tarball, cache, repositories, logs) as machine:
         shutil.copy(deb, machine.path("/tmp/"))
         machine.as_root("apt-get update -qq\n"
                         "apt-get install -y -qq --no-install-recommends ./tmp/%s >/dev/null"
@@ -376,46 +498,72 @@ def check_package(deb, tarball, cache, repositories, logs, session):
             play_and_close(session, process, log_path, WINDOW_TIMEOUT, "the installed game")
         finally:
             stop_group(process)
-    finally:
-        machine.close()
+
+
+def in_own_mount_namespace():
+    """Runs this script again in a mount namespace of its own, unless it already is: what it
+    mounts there is seen by nothing else, and goes when its last process ends."""
+    if os.environ.get(NAMESPACE_MARK) == "1":
+        return
+    os.environ[NAMESPACE_MARK] = "1"
+    command = ["unshare", "--mount", "--propagation", "private", sys.executable,
+               os.path.abspath(__file__)] + sys.argv[1:]
+    os.execvp(command[0], command)
+
+
+def stop_on_sigterm():
+    """A SIGTERM ends the check as a Ctrl-C does: through its clean-up."""
+    def stop(number, frame):
+        raise SystemExit("fresh-machine: stopped by SIGTERM; cleaned up")
+
+    signal.signal(signal.SIGTERM, stop)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--deb", required=True, help="the Debian package to install")
-    parser.add_argument("--cache", help="where the base system and downloads are kept "
+    parser.add_argument("--release", choices=sorted(RELEASES), default="bookworm",
+                        help="the Debian release to check on (default bookworm)")
+    parser.add_argument("--cache", help="where the systems and downloads are kept "
                         "(default ~/.cache/korravane/fresh-machine)")
     parser.add_argument("--logs", help="where the steps' logs go (default: a new folder)")
     parser.add_argument("--with-tests", action="store_true",
-                        help="after the play command, run the quick start's test command too, "
-                        "as the player in the same machine (an hour or so; CI does not)")
+                        help="run the README's test command as the player before building the "
+                        "package")
     args = parser.parse_args()
     if os.geteuid() != 0:
         sys.exit("fresh-machine: run as root: it makes a Debian system with debootstrap and "
                  "mounts into it")
-    deb = os.path.abspath(args.deb)
-    if not os.path.isfile(deb):
-        sys.exit("fresh-machine: no package at %s (tools/package-check.sh builds it)" % deb)
     try:
-        check_tools(["debootstrap", "chroot", "mount", "git", "Xvfb", "openbox", "wmctrl"])
+        check_tools(["debootstrap", "chroot", "mount", "unshare", "git", "Xvfb", "openbox",
+                     "wmctrl"])
     except Failure as error:
         sys.exit("fresh-machine: %s" % error)
+    in_own_mount_namespace()
+    stop_on_sigterm()
     logs = args.logs or tempfile.mkdtemp(prefix="fresh-machine-logs-")
     os.makedirs(logs, exist_ok=True)
-    log("logs in %s" % logs)
+    log("%s (%s); logs in %s" % (RELEASES[args.release], args.release, logs))
     cache = cache_folder(args.cache)
     started = time.monotonic()
+    release = args.release
     try:
-        repositories = step("the mirror", debian_repositories)
-        tarball = step("base system", lambda: base_system(cache, repositories, logs))
+        repositories = step("the mirror", lambda: debian_repositories(release))
+        base = step("base system", lambda: base_system(release, cache, repositories, logs))
         with XSession(FIRST_DISPLAY, logs, window_manager="openbox") as session:
-            step("quick start", lambda: check_quick_start(tarball, cache, repositories, logs,
-                                                          session, args.with_tests))
-            step("package", lambda: check_package(deb, tarball, cache, repositories, logs,
+            step("quick start", lambda: check_quick_start(base, cache, repositories, logs,
+                                                          session))
+            test_set = step("test set", lambda: test_set_system(release, base, cache,
+                                                                repositories, logs))
+            deb = step("build", lambda: build_on_release(test_set, cache, repositories, logs,
+                                                         args.with_tests))
+            step("package", lambda: check_package(deb, base, cache, repositories, logs,
                                                   session))
     except (StepFailed, Failure) as error:
         print("fresh-machine: FAILED: %s" % error, file=sys.stderr, flush=True)
         sys.exit(1)
+    except KeyboardInterrupt:
+        print("fresh-machine: stopped by Ctrl-C; cleaned up", file=sys.stderr, flush=True)
+        sys.exit(130)
     log("passed in %.0f s" % (time.monotonic() - started))
 
 

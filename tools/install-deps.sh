@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the project needs. Packages already present are left
-# alone, so a second run costs nothing.
+# Installs the Debian packages that the project needs, on Debian 12 (bookworm) or Debian 13
+# (trixie): every package below has the same name on both. Packages already present are left
+# alone, so a second run costs nothing. A package that this machine's release does not have is
+# named before anything is installed.
 #   tools/install-deps.sh play    what building and playing the game needs
 #   tools/install-deps.sh test    that, and everything the tests, benchmarks, the help-picture
 #                                 tool and the Debian package need (the default)
@@ -33,11 +35,14 @@ test_packages=(
     # they have drawn it; and KWin's own title bar (Breeze), which Plasma draws and without
     # which KWin draws none
     kwin-x11 kwin-style-breeze mutter
-    # the fresh-machine check: a minimal Debian 12 made from the mirror apt uses
+    # the fresh-machine check: a minimal Debian made from the mirror apt uses
     debootstrap
     # the end-to-end test on Wayland: a compositor with a headless output, its key presses and
     # screenshots
     sway wtype grim
+    # KDE Plasma's Wayland session: KWin's compositor with XWayland, and GLib's D-Bus binding
+    # for the test's calls on KWin (its scripting and screenshots)
+    kwin-wayland xwayland python3-gi
     # the beep's end-to-end test: a sound server to play it into a null sink and record it
     # there (pulseaudio brings pactl, parec and the sound library's route to it), and sox to
     # measure the recording
@@ -80,7 +85,25 @@ if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || { echo "install-deps: run as root or install sudo" >&2; exit 1; }
     sudo=(sudo)
 fi
+# The releases whose package names the lists above were checked against.
+release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+case "$release" in
+    bookworm | trixie) ;;
+    *) echo "install-deps: this is not Debian 12 or 13 (release '${release:-unknown}');" \
+        "trying the same package names" >&2 ;;
+esac
+
 echo "install-deps: installing ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
+unavailable=()
+for p in "${missing[@]}"; do
+    candidate=$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: //p')
+    [ -n "$candidate" ] && [ "$candidate" != "(none)" ] || unavailable+=("$p")
+done
+if [ ${#unavailable[@]} -ne 0 ]; then
+    echo "install-deps: ${release:-this release}'s package lists have no ${unavailable[*]}" \
+        "(is its main component in apt's sources?)" >&2
+    exit 1
+fi
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null

@@ -2,7 +2,9 @@
 # Builds the Debian package (tools/build-package.sh), has lintian check it (any error or
 # warning fails), installs it on this machine with apt, checks the installed files, starts the
 # installed /usr/games/korravane on a virtual X server and waits until its help window is
-# mapped. Every wait is bounded; the game and the X server are ended on the way out.
+# mapped. Every wait is bounded; the game and the X server are ended on the way out, and the
+# package is removed again (unless it was installed before the check, which then leaves the
+# package it built in its place).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -23,6 +25,29 @@ lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$
 }
 echo "package-check: lintian reports no error and no warning"
 
+xvfb=""
+bus=""
+game=""
+remove_package=""
+cleanup() {
+    [ -z "$game" ] || kill "$game" 2>/dev/null || true
+    [ -z "$bus" ] || kill "$bus" 2>/dev/null || true
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    if [ -n "$remove_package" ]; then
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -qq korravane >/dev/null &&
+            echo "package-check: removed the package again" ||
+            echo "package-check: could not remove the package: apt-get purge korravane" >&2
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+if dpkg-query -W -f='${Status}' korravane 2>/dev/null | grep -q "install ok installed"; then
+    echo "package-check: korravane was installed before; the package built now stays installed"
+else
+    remove_package=yes
+fi
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "$deb" >/dev/null
 entry=/usr/share/applications/org.example.korravane.desktop
 for f in /usr/games/korravane "$entry" \
@@ -48,16 +73,6 @@ for n in $(seq 70 89); do
     fi
 done
 [ -n "$display" ] || { echo "package-check: no free X display between :70 and :89" >&2; exit 1; }
-
-xvfb=""
-bus=""
-game=""
-cleanup() {
-    [ -z "$game" ] || kill "$game" 2>/dev/null || true
-    [ -z "$bus" ] || kill "$bus" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
 
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

@@ -50,13 +50,16 @@ _SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{[^\n]*\}|\[[^
 _CONTINUATION = re.compile(r"\n {18}")
 
 # Prints the accessible tree of the application named on the command line as JSON: each
-# object's role, name, description and children.
+# object's role, name, description and children. The role is named after AT-SPI's constant for
+# it ("push button" for PUSH_BUTTON), the same on every release: the names that AT-SPI gives the
+# roles for reading out change between releases (at-spi2-core 2.56 calls it "button").
 _TREE = """
 import json, sys
 import pyatspi
 
 def node(obj):
-    return {"role": obj.getRoleName(), "name": obj.name, "description": obj.description,
+    return {"role": obj.getRole().value_nick.replace("-", " "), "name": obj.name,
+            "description": obj.description,
             "children": [node(child) for child in obj if child is not None]}
 
 for app in pyatspi.Registry.getDesktop(0):

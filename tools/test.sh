@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds everything and runs every test through CTest.
+# Sets up a Debian 12 or 13 machine, builds everything and runs every test through CTest.
 #   tools/test.sh              the normal build
 #   tools/test.sh --sanitize   the same with AddressSanitizer and UndefinedBehaviorSanitizer
 set -euo pipefail

@@ -20,13 +20,9 @@ int loadedForms = 0;
 
 } // namespace
 
-Form::Form(const QString& caption, float clientWidth, float clientHeight, QAccessible::Role role,
-           Form* owner)
-    // An owned window is the owner's dialog: X11 window managers learn of the owner only for
-    // dialogs.
-    : QWidget(owner, (owner != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint) {
+Form::Form(const QString& caption, float clientWidth, float clientHeight, QAccessible::Role role)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setAccessibleRole(*this, role);
     ++loadedForms;
     setWindowTitle(caption);

@@ -16,12 +16,13 @@ namespace ui {
 // destroys it (see FormSlot); it is never merely hidden. A screen reader is told it is the
 // program's window (a frame), or a dialog.
 //
-// A window with an owner belongs to it, as a dialog to its main window: desktops keep it above
-// its owner and do not list it on its own. It is still centred on the screen.
+// A form names no owner window, modal or not: a window that names one is placed, moved and
+// dimmed with it by some desktops (GNOME Shell attaches a modal one to it). While a modal form
+// is open the desktop keeps it in front of the others all the same (ui/desktop.h).
 class Form : public QWidget {
 public:
     Form(const QString& caption, float clientWidth, float clientHeight,
-         QAccessible::Role role = QAccessible::Window, Form* owner = nullptr);
+         QAccessible::Role role = QAccessible::Window);
     ~Form() override;
 
     // Runs the load handler; whoever holds the window calls it once, right after construction.

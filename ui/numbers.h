@@ -34,11 +34,25 @@ inline float single(double v) {
     return static_cast<float>(v);
 }
 
+// An integer type narrow enough for checked arithmetic: sums and products are formed in 64 bits.
+template <typename T>
+concept CheckableInteger = std::integral<T> && sizeof(T) <= 4;
+
+// Whether the integer type To holds every value of the integer type From.
+template <std::integral From, std::integral To>
+constexpr bool holdsEveryValue() {
+    return std::in_range<To>(std::numeric_limits<From>::min()) &&
+           std::in_range<To>(std::numeric_limits<From>::max());
+}
+
+// An integer type that converts to the integer type To without loss.
+template <typename From, typename To>
+concept WidensTo = std::integral<From> && holdsEveryValue<From, To>();
+
 // An integer whose arithmetic and conversions are range-checked: a result that does not fit
 // raises Overflow instead of wrapping.
-template <std::integral T>
-requires(sizeof(T) <= 4) // sums and products are formed in 64 bits
-    class Checked {
+template <CheckableInteger T>
+class Checked {
 public:
     using value_type = T;
 
@@ -49,10 +63,8 @@ public:
     constexpr Checked(U v) : v_(narrow(v)) {} // NOLINT(google-explicit-constructor)
 
     // Widening from a smaller checked type never fails, so it is implicit.
-    template <std::integral U>
-    requires(std::in_range<T>(std::numeric_limits<U>::min()) &&
-             std::in_range<T>(std::numeric_limits<U>::max())) constexpr Checked(Checked<U> o)
-        : v_(o.value()) {} // NOLINT(google-explicit-constructor)
+    template <WidensTo<T> U>
+    constexpr Checked(Checked<U> o) : v_(o.value()) {} // NOLINT(google-explicit-constructor)
 
     // Narrowing from another checked type, tested against the range.
     template <std::integral U>

@@ -46,6 +46,23 @@ def check_down_and_up(run, window):
     await_box(run, window, after_down - 100, "Up moves the box 100 twips up")
 
 
+def move_aside(run, window):
+    """Moves the game window out of the middle of the screen, to its top-left corner, as a
+    player may drag it before pressing F1; returns the window where it now is."""
+    run.session.move(window.id, 0, 0)
+
+    def aside():
+        now = run.session.window(window.id)
+        if now is None:
+            return None
+        (dx, dy), _ = looks.off_centre(now.frame, run.session.work_area())
+        return now if dx > 100 and dy > 50 else None
+
+    moved = poll("the game window to be moved aside", STEP_TIMEOUT, aside)
+    ok("%s: the game window moved aside to %r" % (run.name, moved.frame))
+    return moved
+
+
 def uncovered(view, cover):
     """The game frame with the part under another window (given in screen pixels) blacked
     out, so that only what the player can see is compared."""
@@ -95,13 +112,13 @@ def resume(run, window, help_window, paused, way):
     ok("%s: Close pressed by %s resumes the game: the ceiling moves again" % (run.name, way))
 
 
-def check_pause(run, window, picture, way="click", centred=True):
-    """F1 opens the help window and the ceiling stands still; neither Escape nor the game
-    window's close box ends the pause; Close, pressed the given way, sets the game going again.
-    centred=False where the compositor places the windows."""
+def check_pause(run, window, picture, way="click", centred="frame", title_bar=True):
+    """F1 opens the help window, centred on the screen, and the ceiling stands still; neither
+    Escape nor the game window's close box ends the pause; Close, pressed the given way, sets
+    the game going again. centred and title_bar as for await_help."""
     help_window, first = pause(
         run, window, lambda: await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT,
-                                        centred=centred))
+                                        centred=centred, title_bar=title_bar))
     # While the help window is open the game window cannot be closed: the request is ignored.
     run.session.close_by_window_manager(window.id)
     # Close is neither the default nor the cancel button: Escape leaves the help window open.
@@ -120,6 +137,37 @@ def check_pause(run, window, picture, way="click", centred=True):
     ok("%s: F1 shows the help window; the playfield stands still for %g s, the game window"
        " refuses to close and Escape leaves the help window open" % (run.name, FREEZE_WATCH))
     resume(run, window, help_window, first, way)
+
+
+def check_pause_kept_in_front(run, window, open_help):
+    """F1, and then the player brings the game window to the front (a click on it), as every
+    desktop lets them, the help window naming no owner: the help window comes back in front of
+    it with the keyboard, so Space, typed on whatever has the keyboard, presses Close and the
+    game goes on."""
+    session = run.session
+    help_window, paused = pause(run, window, open_help)
+    session.bring_to_front(window.id)
+
+    def help_in_front():
+        shown = session.visible_windows("Help")
+        if len(shown) != 1 or not session.focused(shown[0]):
+            return None
+        order = session.stacking()
+        return shown[0] if order.index(shown[0]) > order.index(window.id) else None
+
+    poll("the help window back in front of the game window, with the keyboard", STEP_TIMEOUT,
+         help_in_front)
+    ok("%s: the game window brought to the front during the pause: the help window comes back"
+       " in front of it with the keyboard" % run.name)
+    session.keys("space")
+    poll("the help window to close at Space", STEP_TIMEOUT,
+         lambda: True if not run.one_window("Help") else None)
+
+    def moving():
+        return True if uncovered(look(run, window), help_window.frame) != paused else None
+
+    poll("the ceiling to move again after Space", STEP_TIMEOUT, moving, interval=0.2)
+    ok("%s: Space presses Close and the game goes on" % run.name)
 
 
 def check_pause_ended_by_key(run, window, key):

@@ -84,6 +84,18 @@ def run_checks(artifacts, what, checks):
     return 0
 
 
+def described(pid):
+    """A process by its id, command line and parent: what a leftover is and who started it."""
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            command = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+        with open("/proc/%d/stat" % pid) as f:
+            parent = f.read().rsplit(")", 1)[1].split()[1]
+    except OSError:
+        return "%d (gone meanwhile)" % pid
+    return "%d (%s; started by %s)" % (pid, command, parent)
+
+
 def waits(pid):
     """Each thread of a process by name, with the kernel function it sleeps in: a clue to
     where a program hangs."""
@@ -185,5 +197,6 @@ class Run:
             raise Failure("%s: windows still shown after the end: %s" % (self.name, left))
         processes = self.session.processes_on_display()
         if processes:
-            raise Failure("%s: processes still running on the display: %s" % (self.name, processes))
+            raise Failure("%s: processes still running on the display: %s"
+                          % (self.name, ", ".join(described(pid) for pid in processes)))
         ok("%s: no window and no process is left" % self.name)

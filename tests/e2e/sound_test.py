@@ -23,6 +23,7 @@ too.
 import os
 import re
 import select
+import shutil
 import subprocess
 import sys
 
@@ -30,7 +31,8 @@ sys.dont_write_bytecode = True  # the helper modules below leave no cache in the
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 from program import STEP_TIMEOUT, ok, run_checks, script_arguments
-from desktop_session import Failure, XSession, check_tools, poll, start_process, stop_process
+from desktop_session import (Failure, XSession, check_tools, poll, socket_folder, socket_path,
+                             start_process, stop_process)
 
 SINK = "korravane_test"
 RATE = 44100
@@ -85,13 +87,14 @@ class SoundServer:
 
     def __init__(self, folder):
         os.makedirs(folder, mode=0o700, exist_ok=True)
-        self.socket = os.path.join(folder, "native")
+        self.sockets = socket_folder("korravane-pulse-")
+        self.socket = socket_path(self.sockets, "native")
         config = os.path.join(folder, "server.pa")
         with open(config, "w") as f:
             f.write("load-module module-native-protocol-unix socket=%s auth-anonymous=1\n"
                     "load-module module-null-sink sink_name=%s rate=%d\n"
                     "set-default-sink %s\n" % (self.socket, SINK, RATE, SINK))
-        env = dict(os.environ, HOME=folder, XDG_RUNTIME_DIR=folder, XDG_CONFIG_HOME=folder)
+        env = dict(os.environ, HOME=folder, XDG_RUNTIME_DIR=self.sockets, XDG_CONFIG_HOME=folder)
         env.pop("DISPLAY", None)
         env.pop("PULSE_SERVER", None)
         # -n: none of the system's configuration; as root the server warns and runs on.
@@ -100,7 +103,11 @@ class SoundServer:
              "--use-pid-file=no", "--disallow-module-loading", "--log-target=stderr"],
             env, os.path.join(folder, "pulseaudio.log"))
         self.env = {"PULSE_SERVER": "unix:" + self.socket}
-        poll("the sound server to take clients", STEP_TIMEOUT, self._ready, interval=0.1)
+        try:
+            poll("the sound server to take clients", STEP_TIMEOUT, self._ready, interval=0.1)
+        except BaseException:
+            self.close()
+            raise
 
     def _ready(self):
         if self.process.poll() is not None:
@@ -111,6 +118,7 @@ class SoundServer:
 
     def close(self):
         stop_process(self.process)
+        shutil.rmtree(self.sockets, ignore_errors=True)
 
 
 def loudest(recording):

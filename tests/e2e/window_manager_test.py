@@ -11,14 +11,16 @@ beforehand), and twm never tells it; KWin and mutter draw a title bar 37 device 
 any scale. One run per device pixel ratio (by default 1, 2 and 1.5), the screen that many times
 1024 x 768 device pixels:
   - At a ratio of 1: the startup help window (under twm, in a frame that is a title bar on top
-    and a thin border elsewhere), the game window after Return on Close, and the
-    help window at F1 each open centred, frame and all, and show what they should; Return on
-    Close ends the pause. The game window, minimised, comes back and takes the next key, pressed
+    and a thin border elsewhere), the game window after Return on Close, and the help window at
+    F1 after the game window was moved aside each open centred, frame and all,
+    and show what they should; Return on Close ends the pause. At F1 again the player brings the
+    game window to the front: the help window comes back in front of it with the keyboard, and
+    Space ends the pause. The game window, minimised, comes back and takes the next key, pressed
     on whatever has the keyboard as a player presses it. Flying into the ceiling ends the game:
     the Game Over box opens over the game window and above it, and, minimised, comes back and
     takes Return, which ends the program.
   - At any other ratio: the same three windows open at that ratio's size, centred, frame and
-    all, to the device pixel. The help window's close box ends the F1 pause, and the game
+    all, to the device pixel (the help window at F1 again after the game window was moved). The help window's close box ends the F1 pause, and the game
     window's close box ends the program (but under twm, which cannot be asked to close a
     window).
 Every wait polls for what it needs, with a time limit. The screenshots that the checks looked
@@ -37,7 +39,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import layout
 from pixels import Image
-from play import await_box, pause, resume
+from play import await_box, check_pause_kept_in_front, move_aside, pause, resume
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import await_game, await_help, check_centred, press_close
 from desktop_session import WINDOW_MANAGER_PROGRAMS, X_TOOLS, Failure, XSession, check_tools, poll
@@ -125,15 +127,16 @@ def play_at_scale_1(session, binary, picture, recorder):
         if session.window_manager == "twm":
             check_uneven_frame(run, help_window)
         press_close(run, help_window, "Return")
-        view = await_game(run, title_bar=title_bar)
+        game = move_aside(run, await_game(run, title_bar=title_bar).window)
         help_window, paused = pause(
-            run, view.window,
+            run, game,
             lambda: await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT,
                                title_bar=title_bar))
-        resume(run, view.window, help_window, paused, "Return")
-        check_keys_after_minimise(run, view.window)
-        box = fly_into_the_ceiling(run, view.window)
-        check_over(run, box, view.window)
+        resume(run, game, help_window, paused, "Return")
+        check_pause_kept_in_front(run, game, lambda: run.await_window("Help", STEP_TIMEOUT))
+        check_keys_after_minimise(run, game)
+        box = fly_into_the_ceiling(run, game)
+        check_over(run, box, game)
         await_back(run, box, "the Game Over box")
         run.session.keys("Return")
         run.await_exit()
@@ -170,6 +173,7 @@ def places_and_close_boxes_at_scale(session, binary, recorder):
         check_title_bar_drawn(run, help_window)
         press_close(run, help_window, "Return")
         game = await_scaled(run, "Korravane", layout.GAME_CLIENT_SIZE, "the game window")
+        game = move_aside(run, game)
         session.activate(game.id)
         session.keys("F1")
         help_window = await_scaled(run, "Help", layout.HELP_CLIENT_SIZE, "the help window at F1")

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -52,6 +54,12 @@ TEST(CheckedNumbers, HoldEveryValueOfTheirRangeAndNothingBeyond) {
     EXPECT_EQ(errorOf([] { Integer::from(Long(32768)); }), ErrorCode::Overflow);
     EXPECT_EQ(errorOf([] { Long(1) / 0; }), ErrorCode::DivisionByZero);
 }
+
+// A wider checked type takes a narrower one's value implicitly; the other way round it takes an
+// explicit, range-tested from().
+static_assert(std::is_convertible_v<Byte, Integer> && std::is_convertible_v<Integer, Long>);
+static_assert(!std::is_convertible_v<Long, Integer> && !std::is_convertible_v<Integer, Byte>);
+static_assert(!std::is_convertible_v<ui::Checked<std::int8_t>, Byte>);
 
 TEST(CheckedNumbers, ConvertFromFloatingPointHalfToEvenWithARangeTest) {
     EXPECT_EQ(Long::fromDouble(185 * 0.9).value(), 166);
