@@ -133,7 +133,8 @@ def play_at_scale_1(session, binary, picture, recorder):
             lambda: await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT,
                                title_bar=title_bar))
         resume(run, game, help_window, paused, "Return")
-        check_pause_kept_in_front(run, game, lambda: run.await_window("Help", STEP_TIMEOUT))
+        if session.window_manager != "twm":  # twm cannot be asked to raise or activate a window
+            check_pause_kept_in_front(run, game, lambda: run.await_window("Help", STEP_TIMEOUT))
         check_keys_after_minimise(run, game)
         box = fly_into_the_ceiling(run, game)
         check_over(run, box, game)
