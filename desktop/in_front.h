@@ -13,7 +13,8 @@ namespace desktop {
 // crashes must not run on unseen, so a minimised window comes straight back, once the window
 // manager has finished minimising it: raised and active, so that the next key press reaches it
 // (some window managers leave the keyboard elsewhere otherwise). A hidden window is left as it
-// is. Call from changeEvent.
+// is. On Wayland, which does not tell a program that its window was minimised, the window
+// comes back once it has stayed undrawn for a second without the keyboard. Call from event.
 void comeBackFromMinimise(QWidget& window, const QEvent& event);
 
 // While a modal window is open, the windows it blocks take no key press. When the player brings

@@ -22,9 +22,9 @@ public:
     using QMessageBox::QMessageBox;
 
 protected:
-    void changeEvent(QEvent* event) override {
+    bool event(QEvent* event) override {
         desktop::comeBackFromMinimise(*this, *event);
-        QMessageBox::changeEvent(event);
+        return QMessageBox::event(event);
     }
 };
 

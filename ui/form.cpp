@@ -96,6 +96,7 @@ bool Form::event(QEvent* event) {
         return true;
     }
     desktop::keepModalWindowInFront(*this, *event);
+    desktop::comeBackFromMinimise(*this, *event);
     return QWidget::event(event);
 }
 
@@ -110,11 +111,6 @@ void Form::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     unload();
-}
-
-void Form::changeEvent(QEvent* event) {
-    desktop::comeBackFromMinimise(*this, *event);
-    QWidget::changeEvent(event);
 }
 
 } // namespace ui

@@ -43,8 +43,6 @@ protected:
     bool event(QEvent* event) override;
     // The title-bar close box unloads the window; no handler of the program runs.
     void closeEvent(QCloseEvent* event) override;
-    // A window that has no minimise button does not stay minimised either (in_front.h).
-    void changeEvent(QEvent* event) override;
 
 private:
     bool loaded_ = true;
