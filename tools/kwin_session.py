@@ -346,6 +346,11 @@ class KWinSession:
         return Window(wid, cx, cy, cw, ch, (cx - fx, fx + fw - cx - cw, cy - fy,
                                             fy + fh - cy - ch))
 
+    def work_area(self):
+        """The part of the output that panels leave free (x, y, width, height), in device
+        pixels: all of it, with no Plasma panel in the session."""
+        return (0, 0, self.width, self.height)
+
     def x11_id(self, wid):
         """The X11 window id of a window shown through XWayland; None for a Wayland one."""
         found = self._find(wid)
