@@ -1,7 +1,7 @@
 // Micro-benchmarks of the game window on the offscreen platform: no display needed, and no
 // window manager or X server in the figures.
 #include "bench/bench_window.h"
-#include "desktop/application.h"
+#include "ui/application.h"
 
 #include <QApplication>
 
@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication app(argc, argv);
-    desktop::prepareApplication();
+    ui::prepareApplication();
     benchmark::RunSpecifiedBenchmarks();
     bench::closeGameWindow();
     benchmark::Shutdown();

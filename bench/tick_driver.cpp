@@ -10,8 +10,9 @@
 // window's close box) and the window waits for key presses until it is closed; --seconds 0
 // runs until then too.
 #include "bench/tick_stats.h"
-#include "desktop/application.h"
+#include "desktop/desktop.h"
 #include "help/module1.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,7 +57,8 @@ void report(const bench::TickStats& stats, int crashes) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    desktop::prepareApplication();
+    ui::prepareApplication();
+    desktop::Desktop desktop;
     const Options options = parse(app);
 
     help::Module1 module1;

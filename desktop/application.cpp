@@ -1,7 +1,5 @@
 #include "desktop/application.h"
 
-#include <QApplication>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -77,16 +75,6 @@ CommandLine::CommandLine(int argc, char** argv)
     }
     count_ = static_cast<int>(values_.size());
     values_.push_back(nullptr); // the toolkit expects the list to end as main's does
-}
-
-void prepareApplication() {
-    QApplication::setApplicationName(QStringLiteral("Korravane"));
-    // The name of the game's launcher entry: Wayland shells find the icon and group the windows
-    // with the launcher by it.
-    QGuiApplication::setDesktopFileName(QStringLiteral(KORRAVANE_APP_ID));
-    // The windows decide when the program ends (see Form::unload): between the startup help
-    // window and the game window no window is open, and that must not end the program.
-    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 } // namespace desktop

@@ -43,7 +43,4 @@ private:
     int count_ = 0;
 };
 
-// Settings the windows rely on; call once the application object exists.
-void prepareApplication();
-
 } // namespace desktop

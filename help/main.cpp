@@ -1,5 +1,7 @@
 #include "desktop/application.h"
+#include "desktop/desktop.h"
 #include "help/module1.h"
+#include "ui/application.h"
 #include "ui/services.h"
 
 #include <QApplication>
@@ -10,7 +12,8 @@ int main(int argc, char* argv[]) {
     }
     desktop::CommandLine commandLine(argc, argv);
     QApplication app(commandLine.count(), commandLine.values());
-    desktop::prepareApplication();
+    ui::prepareApplication();
+    desktop::Desktop desktop; // the desktop the windows live on, for the whole run
     help::Module1 module1;
     module1.Main();
     // The event loop returns once no window is left. The program then leaves as End does,

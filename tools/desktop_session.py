@@ -490,9 +490,26 @@ class XSession:
 
     def stacking(self):
         """The ids of the managed windows from the bottom of the stack to the top, as the window
-        manager tells them (_NET_CLIENT_LIST_STACKING)."""
+        manager tells them (_NET_CLIENT_LIST_STACKING). twm tells none: there each client stands
+        where the X server stacks the frame twm put it in."""
+        if self.window_manager == "twm":
+            return self._stacking_by_frames()
         out = self.tool(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
         return [int(wid, 16) for wid in re.findall(r"0x[0-9a-f]+", out)]
+
+    def _stacking_by_frames(self):
+        # xwininfo lists the root's children from the top of the stack down.
+        out = self.tool(["xwininfo", "-root", "-children"], check=False)
+        frames = [int(wid, 16) for wid in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
+        clients = {}
+        for frame in frames:
+            tree = self.tool(["xwininfo", "-id", str(frame), "-children"], check=False)
+            for child in re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.M):
+                clients.setdefault(frame, []).append(int(child, 16))
+        order = []
+        for frame in reversed(frames):
+            order += [frame] + clients.get(frame, [])
+        return order
 
     def close_by_window_manager(self, wid):
         """What the title-bar close box does: the window manager is asked to close the window

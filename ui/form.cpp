@@ -1,10 +1,8 @@
 #include "ui/form.h"
 
-#include "desktop/in_front.h"
-#include "desktop/key_repeats.h"
-#include "desktop/window_placement.h"
 #include "ui/accessible.h"
 #include "ui/call_program.h"
+#include "ui/desktop.h"
 #include "ui/keys.h"
 #include "ui/twips.h"
 
@@ -47,7 +45,7 @@ void Form::load() {
 }
 
 void Form::show() {
-    desktop::formPlacement().showCentred(*this);
+    desktop().showWindow(*this);
 }
 
 void Form::showModal() {
@@ -83,21 +81,26 @@ void Form::Form_KeyDown(Integer& /*KeyCode*/, Integer& /*Shift*/) {
 }
 
 bool Form::event(QEvent* event) {
-    if (desktop::isMergedRepeat(*event)) {
-        return true; // a held key's repeat that joined the key-down still waiting before it
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (desktop().reachesKeyDown(key)) {
+            keyDown(key);
+        }
+        if (type == QEvent::KeyPress) {
+            return true; // no key goes to focus navigation, Tab included
+        }
+    } else if (type == QEvent::WindowActivate) {
+        desktop().windowActivated(*this);
     }
-    if (event->type() == QEvent::KeyPress) {
-        // Every key, Tab included, goes to the key-down handler rather than to focus
-        // navigation; auto-repeat arrives as repeated key-downs, but for those merged above.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        Integer keyCode = virtualKeyCode(key->key(), key->modifiers());
-        Integer shift = shiftState(key->modifiers());
-        callProgram([&] { Form_KeyDown(keyCode, shift); });
-        return true;
-    }
-    desktop::keepModalWindowInFront(*this, *event);
-    desktop::comeBackFromMinimise(*this, *event);
     return QWidget::event(event);
+}
+
+void Form::keyDown(const QKeyEvent& key) {
+    // Auto-repeat arrives as repeated key-downs, but for those the desktop merges.
+    Integer keyCode = virtualKeyCode(key.key(), key.modifiers());
+    Integer shift = shiftState(key.modifiers());
+    callProgram([&] { Form_KeyDown(keyCode, shift); });
 }
 
 void Form::closeEvent(QCloseEvent* event) {
@@ -111,6 +114,13 @@ void Form::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     unload();
+}
+
+void Form::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        desktop().windowStateChanged(*this);
+    }
+    QWidget::changeEvent(event);
 }
 
 } // namespace ui

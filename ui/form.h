@@ -6,14 +6,15 @@
 #include <QWidget>
 
 class QEventLoop;
+class QKeyEvent;
 
 namespace ui {
 
 // A top-level window with a fixed client size in twips, a caption, a close box and no minimise
-// or maximise button, centred on the screen at every showing (see WindowPlacement). It is either
-// loaded or unloaded: unloading hides it for good and whoever owns it destroys it (see FormSlot);
-// it is never merely hidden. A screen reader is told it is the program's window (a frame), or a
-// dialog.
+// or maximise button, centred on the screen at every showing, where the desktop places it
+// (ui/desktop.h). It is either loaded or unloaded: unloading hides it for good and whoever owns it
+// destroys it (see FormSlot); it is never merely hidden. A screen reader is told it is the
+// program's window (a frame), or a dialog.
 //
 // A form names no owner window, modal or not: a window that names one is placed, moved and
 // dimmed with it by some desktops (GNOME Shell attaches a modal one to it). While a modal form
@@ -43,8 +44,13 @@ protected:
     bool event(QEvent* event) override;
     // The title-bar close box unloads the window; no handler of the program runs.
     void closeEvent(QCloseEvent* event) override;
+    // Tells the desktop of a minimise: a window that has no minimise button does not stay
+    // minimised either, where the desktop brings it back.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void keyDown(const QKeyEvent& key);
+
     bool loaded_ = true;
     QEventLoop* modalLoop_ = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "desktop/application.h"
+#include "desktop/desktop.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -106,7 +107,8 @@ TEST_F(Environment, CommandLineIsUnchangedWhenThePlayerNamedAPlatform) {
 
 // Wayland shells find the window's icon, and group it with its launcher, by the launcher
 // entry's name.
-TEST(PrepareApplication, NamesTheWindowsAfterTheLauncherEntry) {
+TEST(Desktop, NamesTheWindowsAfterTheLauncherEntry) {
+    const desktop::Desktop desktop;
     const QString entry = QStringLiteral(DESKTOP_ENTRIES "/") + QGuiApplication::desktopFileName() +
                           QStringLiteral(".desktop");
     EXPECT_TRUE(QFileInfo(entry).isFile()) << qUtf8Printable(entry);

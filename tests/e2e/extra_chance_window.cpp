@@ -1,14 +1,16 @@
 // The real game window on the desktop's own services, its tick running, one step short of an
 // extra chance: every floor is low, so the player's first step forward (Right) goes ahead and
 // earns the chance, which the chances label shows at the next tick. Runs until it is ended.
-#include "desktop/application.h"
+#include "desktop/desktop.h"
 #include "game/form1.h"
+#include "ui/application.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    desktop::prepareApplication();
+    ui::prepareApplication();
+    desktop::Desktop desktop;
     ui::Integer savedinterval = 0;
     game::Form1 form(game::HelpLink{savedinterval, [] {}});
     form.load();

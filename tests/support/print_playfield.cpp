@@ -1,6 +1,6 @@
 // Prints the opening playfield, one block per line, so that two runs can be compared.
-#include "desktop/application.h"
 #include "help/module1.h"
+#include "ui/application.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@
 int main(int argc, char* argv[]) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    desktop::prepareApplication();
+    ui::prepareApplication();
     help::Module1 module1;
     game::Form1& form = module1.Form1();
     for (int i = 0; i <= 2 * form.maxwalls.value() + 1; ++i) {

@@ -1,4 +1,4 @@
-#include "desktop/application.h"
+#include "ui/application.h"
 
 #include <QApplication>
 
@@ -14,6 +14,6 @@ int main(int argc, char* argv[]) {
     // Death tests start the test binary afresh, so the child builds its own QApplication.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QApplication app(argc, argv);
-    desktop::prepareApplication();
+    ui::prepareApplication();
     return RUN_ALL_TESTS();
 }
