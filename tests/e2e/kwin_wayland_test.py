@@ -71,6 +71,9 @@ class LogicalScreen:
     def window(self, wid):
         return self.session.window(wid, device_pixels=False)
 
+    def work_area(self):
+        return (0, 0, self.width, self.height)
+
     def screenshot(self):
         if self.session.scale == 1:
             return self.session.screenshot()
@@ -110,12 +113,11 @@ def check_centred_to_the_device_pixel(run, wid, what):
     """The frame's middle lies within a device pixel of the screen's."""
     session = run.session.session
     window = session.window(wid)
-    (dx, dy), (allowed_x, allowed_y) = looks.off_centre(window.frame, session.width,
-                                                        session.height)
+    area = session.work_area()
+    (dx, dy), (allowed_x, allowed_y) = looks.off_centre(window.frame, area)
     if dx > allowed_x or dy > allowed_y:
-        raise Failure("%s: %s's frame %r is %.1f, %.1f device pixels off the middle of the "
-                      "%d x %d screen" % (run.name, what, window.frame, dx, dy, session.width,
-                                          session.height))
+        raise Failure("%s: %s's frame %r is %.1f, %.1f device pixels off the middle of %r"
+                      % (run.name, what, window.frame, dx, dy, area))
     ok("%s: %s is centred to the device pixel (frame %r)" % (run.name, what, window.frame))
 
 
