@@ -107,6 +107,8 @@ def await_window(run, title, size, what, centred, timeout=STEP_TIMEOUT):
 def open_help(run, picture, what, centred, game_shown):
     """The help window, with its picture checked where it is drawn at its own size."""
     if run.session.scale == 1:
+        if not centred:  # looked at once the shell has placed it
+            await_window(run, "Help", layout.HELP_CLIENT_SIZE, what, centred)
         return await_help(run, picture, game_shown, timeout=STEP_TIMEOUT,
                           centred="frame" if centred else None, title_bar=centred)
     return await_window(run, "Help", layout.HELP_CLIENT_SIZE, what, centred)
