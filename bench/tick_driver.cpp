@@ -10,6 +10,7 @@
 // window's close box) and the window waits for key presses until it is closed; --seconds 0
 // runs until then too.
 #include "bench/tick_stats.h"
+#include "desktop/desktop.h"
 #include "help/module1.h"
 #include "ui/application.h"
 
@@ -57,6 +58,7 @@ void report(const bench::TickStats& stats, int crashes) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     ui::prepareApplication();
+    desktop::Desktop desktop;
     const Options options = parse(app);
 
     help::Module1 module1;

@@ -7,8 +7,8 @@
 namespace help {
 
 // The picture comes first, so the Close button lies above it.
-FrmInfo::FrmInfo(std::function<void(ui::Form&)> closeClicked, ui::Form* owner)
-    : ui::Form(QStringLiteral("Help"), 5205, 5970, QAccessible::Dialog, owner),
+FrmInfo::FrmInfo(std::function<void(ui::Form&)> closeClicked)
+    : ui::Form(QStringLiteral("Help"), 5205, 5970, QAccessible::Dialog),
       picture(*new HelpPictureView(*this)),
       Command1(*new ui::CommandButton(*this, 3720, 5235, 1080, 405, QStringLiteral("Close"))) {
     // Where the picture does not reach, the window shows the button face.

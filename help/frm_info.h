@@ -14,8 +14,8 @@ class HelpPictureView;
 class FrmInfo final : public ui::Form {
 public:
     // closeClicked: what the Close button does (the startup module's Command1_Click); it is
-    // given this window. owner: the game window when the help window pauses the game.
-    explicit FrmInfo(std::function<void(ui::Form&)> closeClicked, ui::Form* owner = nullptr);
+    // given this window.
+    explicit FrmInfo(std::function<void(ui::Form&)> closeClicked);
 
     HelpPictureView& picture;
     ui::CommandButton& Command1;

@@ -1,3 +1,5 @@
+#include "desktop/application.h"
+#include "desktop/desktop.h"
 #include "help/module1.h"
 #include "ui/application.h"
 #include "ui/services.h"
@@ -5,12 +7,13 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    if (!ui::displayAvailable()) {
-        return ui::reportNoDisplay();
+    if (!desktop::displayAvailable()) {
+        return desktop::reportNoDisplay();
     }
-    ui::CommandLine commandLine(argc, argv);
+    desktop::CommandLine commandLine(argc, argv);
     QApplication app(commandLine.count(), commandLine.values());
     ui::prepareApplication();
+    desktop::Desktop desktop; // the desktop the windows live on, for the whole run
     help::Module1 module1;
     module1.Main();
     // The event loop returns once no window is left. The program then leaves as End does,

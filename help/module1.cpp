@@ -9,7 +9,7 @@ namespace help {
 Module1::Module1()
     : form1_([this] {
           return std::make_unique<game::Form1>(
-              game::HelpLink{savedinterval, [this] { showFrmInfo(&Form1()); }});
+              game::HelpLink{savedinterval, [this] { showFrmInfo(); }});
       }) {
 }
 
@@ -20,8 +20,8 @@ void Module1::Main() {
     Form1().show();
 }
 
-void Module1::showFrmInfo(ui::Form* owner) {
-    FrmInfo frmInfo([this](ui::Form& me) { Command1_Click(me); }, owner);
+void Module1::showFrmInfo() {
+    FrmInfo frmInfo([this](ui::Form& me) { Command1_Click(me); });
     frmInfo.showModal();
 }
 

@@ -18,9 +18,10 @@ public:
     game::Form1& Form1() { return form1_(); }
     bool form1Exists() const { return form1_.exists(); }
 
-    // Shows a new help window modally; returns once it has been unloaded. At the F1 pause the
-    // game window owns it, so that no desktop puts it behind the game.
-    void showFrmInfo(ui::Form* owner = nullptr);
+    // Shows a new help window modally; returns once it has been unloaded. At the F1 pause too
+    // it names no owner: a window of its own, centred on the screen wherever the game window
+    // is, and not attached to it (docs/title-bars.md).
+    void showFrmInfo();
 
     ui::Integer savedinterval;
 

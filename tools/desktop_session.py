@@ -149,17 +149,23 @@ class SessionBus:
     dbus-launch --autolaunch), and that bus would outlive it. The services the bus starts on
     demand, such as the accessibility bus, belong to the session and end with it."""
 
+    NAME = "session-bus"
+
     def __init__(self, folder, env, **options):
-        self.address = "unix:path=" + socket_path(folder, "session-bus")
+        self.address = "unix:path=" + socket_path(folder, self.NAME)
         # It prints its address once it accepts connections.
         self.process = start_process(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
-             "--address=" + self.address], env, **options)
+            ["dbus-daemon", "--nofork", "--nopidfile", "--print-address=1",
+             "--address=" + self.address] + self.configuration(folder), env, **options)
         answer = _read_line(self.process.stdout.fileno(), 30)
         if not answer.strip():
             stop_process(self.process)
-            raise Failure("the session bus did not start (dbus-daemon exited with %s)"
-                          % self.process.poll())
+            raise Failure("the %s did not start (dbus-daemon exited with %s)"
+                          % (self.NAME.replace("-", " "), self.process.poll()))
+
+    def configuration(self, folder):
+        """The daemon's arguments that say what kind of bus it is."""
+        return ["--session"]
 
     def processes(self):
         """The bus and every process it started. A service it starts on demand may leave it
@@ -423,6 +429,16 @@ class XSession:
     def title(self, wid):
         return self.tool(["xdotool", "getwindowname", str(wid)]).strip()
 
+    def work_area(self):
+        """The part of the screen that panels leave free (x, y, width, height): the whole
+        screen, in a session that has none."""
+        return (0, 0, self.width, self.height)
+
+    def move(self, wid, x, y):
+        """Asks for the window to be moved to x, y, as the player's drag of its title bar
+        does."""
+        self.tool(["xdotool", "windowmove", str(wid), str(x), str(y)])
+
     def allowed_actions(self, wid):
         """What the window manager lets the user do with the window: the names of
         _NET_WM_ALLOWED_ACTIONS without their prefix (MINIMIZE, CLOSE, ...)."""
@@ -440,6 +456,15 @@ class XSession:
         directly."""
         how = "windowfocus" if self.window_manager == "twm" else "windowactivate"
         self.tool(["xdotool", how, "--sync", str(wid)])
+
+    def bring_to_front(self, wid):
+        """What a click on a window does: the window manager is asked to raise it and give it
+        the keyboard. Returns at once."""
+        self.tool(["xdotool", "windowactivate", str(wid)])
+
+    def focused(self, wid):
+        """Whether the window has the keyboard."""
+        return self.tool(["xdotool", "getwindowfocus"], check=False).strip() == str(wid)
 
     def keys(self, *names):
         self.tool(["xdotool", "key", "--delay", "20"] + list(names))
@@ -465,9 +490,26 @@ class XSession:
 
     def stacking(self):
         """The ids of the managed windows from the bottom of the stack to the top, as the window
-        manager tells them (_NET_CLIENT_LIST_STACKING)."""
+        manager tells them (_NET_CLIENT_LIST_STACKING). twm tells none: there each client stands
+        where the X server stacks the frame twm put it in."""
+        if self.window_manager == "twm":
+            return self._stacking_by_frames()
         out = self.tool(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
         return [int(wid, 16) for wid in re.findall(r"0x[0-9a-f]+", out)]
+
+    def _stacking_by_frames(self):
+        # xwininfo lists the root's children from the top of the stack down.
+        out = self.tool(["xwininfo", "-root", "-children"], check=False)
+        frames = [int(wid, 16) for wid in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
+        clients = {}
+        for frame in frames:
+            tree = self.tool(["xwininfo", "-id", str(frame), "-children"], check=False)
+            for child in re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.M):
+                clients.setdefault(frame, []).append(int(child, 16))
+        order = []
+        for frame in reversed(frames):
+            order += [frame] + clients.get(frame, [])
+        return order
 
     def close_by_window_manager(self, wid):
         """What the title-bar close box does: the window manager is asked to close the window

@@ -38,12 +38,14 @@ FOLDER_PREFIX = "korravane-wayland-"
 OWNER_FILE = "owner.pid"
 
 
-def _sweep_leftovers(parent):
-    """Removes the folders of earlier sessions whose script was killed outright (a test
-    timeout), so could not remove them itself; its programs went with it."""
+def session_folder(parent, prefix):
+    """A new folder for a session's files, named by prefix and marked with this script's
+    process id. The folders of earlier sessions whose script was killed outright (a test
+    timeout), and so could not remove them itself, are removed first; their programs went with
+    the script."""
     for name in os.listdir(parent):
         folder = os.path.join(parent, name)
-        if not name.startswith(FOLDER_PREFIX):
+        if not name.startswith(prefix):
             continue
         try:
             with open(os.path.join(folder, OWNER_FILE)) as owner:
@@ -52,6 +54,10 @@ def _sweep_leftovers(parent):
             shutil.rmtree(folder, ignore_errors=True)
         except (OSError, ValueError):
             continue  # not ours to judge, or just being made
+    folder = tempfile.mkdtemp(prefix=prefix, dir=parent)
+    with open(os.path.join(folder, OWNER_FILE), "w") as owner:
+        owner.write(str(os.getpid()))
+    return folder
 
 
 class Account:
@@ -94,12 +100,9 @@ class WaylandSession:
         self.bus = None
         # /tmp rather than the caller's TMPDIR, which may lie where the account cannot go.
         parent = "/tmp" if self.account.switch else tempfile.gettempdir()
-        _sweep_leftovers(parent)
-        self.folder = tempfile.mkdtemp(prefix=FOLDER_PREFIX, dir=parent)
+        self.folder = session_folder(parent, FOLDER_PREFIX)
         try:
             os.chmod(self.folder, 0o755)
-            with open(os.path.join(self.folder, OWNER_FILE), "w") as owner:
-                owner.write(str(os.getpid()))
             self.logs = self.folder if logs is None else logs
             self.runtime = self._private_folder("runtime")
             self.home = self._private_folder("home")
@@ -255,6 +258,14 @@ class WaylandSession:
         return Window(cid, outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"],
                       inner["height"], (left, right, top, bottom))
 
+    def work_area(self):
+        """The part of the output that panels leave free (x, y, width, height): all of it."""
+        return (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+
+    def move(self, cid, x, y):
+        """Moves the window to x, y, as the player's drag of its title bar does."""
+        self.tool(["swaymsg", "[con_id=%d] move position %d %d" % (cid, x, y)])
+
     def title(self, cid):
         view = self._view(cid)
         return view.get("name") if view else None
@@ -286,6 +297,11 @@ class WaylandSession:
         self.tool(["swaymsg", "[con_id=%d] focus" % cid])
         poll("window %d to take the focus" % cid, 20,
              lambda: True if self.focused(cid) else None)
+
+    def bring_to_front(self, cid):
+        """What a click on a window does: it comes to the front with the keyboard. Returns at
+        once."""
+        self.tool(["swaymsg", "[con_id=%d] focus" % cid])
 
     def keys(self, *names):
         self.tool(_typing(names, 20))

@@ -2,68 +2,10 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
-
 namespace ui {
-
-namespace {
-
-// An environment variable's value; empty when it is not set.
-std::string_view variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-bool isSet(const char* name) {
-    return !variable(name).empty();
-}
-
-} // namespace
-
-bool displayAvailable() {
-    const std::string_view platform = variable("QT_QPA_PLATFORM");
-    if (!platform.empty() && platform != "xcb" && !platform.starts_with("wayland")) {
-        return true; // offscreen, vnc and the like need no desktop
-    }
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-}
-
-int reportNoDisplay() {
-    std::fputs("korravane: no display to open the game window on (neither DISPLAY nor "
-               "WAYLAND_DISPLAY is set); "
-               "to try it without a desktop, run: xvfb-run -a korravane\n",
-               stderr);
-    return 1;
-}
-
-std::string_view platformFor(std::string_view named, bool x11Display, bool waylandDisplay) {
-    if (!named.empty()) {
-        return {};
-    }
-    if (x11Display) {
-        return waylandDisplay ? "xcb;wayland" : "xcb";
-    }
-    return waylandDisplay ? "wayland" : "";
-}
-
-CommandLine::CommandLine(int argc, char** argv)
-    : platform_(
-          platformFor(variable("QT_QPA_PLATFORM"), isSet("DISPLAY"), isSet("WAYLAND_DISPLAY"))) {
-    values_.assign(argv, argv + argc);
-    if (!platform_.empty() && !values_.empty()) {
-        values_.insert(values_.begin() + 1, {platformOption_.data(), platform_.data()});
-    }
-    count_ = static_cast<int>(values_.size());
-    values_.push_back(nullptr); // the toolkit expects the list to end as main's does
-}
 
 void prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("Korravane"));
-    // The name of the game's launcher entry: Wayland shells find the icon and group the windows
-    // with the launcher by it.
-    QGuiApplication::setDesktopFileName(QStringLiteral(KORRAVANE_APP_ID));
     // The windows decide when the program ends (see Form::unload): between the startup help
     // window and the game window no window is open, and that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

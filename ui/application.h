@@ -1,43 +1,6 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 namespace ui {
-
-// Whether the toolkit will find a screen to open windows on.
-bool displayAvailable();
-// Says in one line that there is no display and how to play without one; returns the exit
-// status.
-int reportNoDisplay();
-
-// The windowing platform to run on when the player has named none (QT_QPA_PLATFORM): X11
-// wherever an X server is named, since only there can the program centre its windows, with
-// Wayland to fall back on if that server does not answer; Wayland where it alone is named.
-// Empty when the player has named one or no display is named at all.
-std::string_view platformFor(std::string_view named, bool x11Display, bool waylandDisplay);
-
-// The command line for the application object: the program's name, the platform chosen by
-// platformFor for this process's environment, then the player's own arguments, where a
-// -platform of theirs still wins by coming later. The choice is made for this process alone:
-// nothing is put in the environment that programs started from here would inherit.
-class CommandLine {
-public:
-    CommandLine(int argc, char** argv);
-    CommandLine(const CommandLine&) = delete;
-    CommandLine& operator=(const CommandLine&) = delete;
-
-    // Both are kept and may be changed by the application object, which must not outlive this.
-    int& count() { return count_; }
-    char** values() { return values_.data(); }
-
-private:
-    std::string platformOption_ = "-platform";
-    std::string platform_;
-    std::vector<char*> values_;
-    int count_ = 0;
-};
 
 // Settings the windows rely on; call once the application object exists.
 void prepareApplication();

@@ -1,11 +1,11 @@
 #include "ui/desktop_services.h"
 
-#include "ui/bell.h"
+#include "ui/desktop.h"
 #include "ui/form.h"
-#include "ui/in_front.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <chrono>
 #include <cstdio>
@@ -23,9 +23,42 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override {
-        comeBackFromMinimise(*this, *event);
+        if (event->type() == QEvent::WindowStateChange) {
+            desktop().windowStateChanged(*this);
+        }
         QMessageBox::changeEvent(event);
     }
+};
+
+// While a message box is open, and until it has handed control back, the key presses the player
+// makes go to it alone. The windows it blocks take none, also those still waiting when the box
+// is dismissed: the toolkit would hand them on to the unblocked windows before the box's loop
+// returns.
+class KeysOnlyTo final : public QObject {
+public:
+    explicit KeysOnlyTo(QWidget& box) : box_(box) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~KeysOnlyTo() override { QCoreApplication::instance()->removeEventFilter(this); }
+    KeysOnlyTo(const KeysOnlyTo&) = delete;
+    KeysOnlyTo& operator=(const KeysOnlyTo&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        return key && !forTheBox(*receiver);
+    }
+
+private:
+    // A key reaches the box's window first, then the widget in it that has the focus.
+    bool forTheBox(QObject& receiver) const {
+        if (const auto* widget = qobject_cast<const QWidget*>(&receiver)) {
+            return widget->window() == &box_;
+        }
+        return &receiver == box_.windowHandle();
+    }
+
+    QWidget& box_;
 };
 
 // The window a message box belongs to, so that desktops keep the box above it: the modal
@@ -45,7 +78,7 @@ QWidget* messageOwner() {
 } // namespace
 
 void DesktopServices::beep() {
-    ringBell();
+    desktop().beep();
 }
 
 void DesktopServices::doEvents() {
@@ -63,6 +96,7 @@ void DesktopServices::messageBox(const QString& text, MessageStyle style, const 
     const auto icon =
         style == MessageStyle::Information ? QMessageBox::Information : QMessageBox::Critical;
     MessageBox box(icon, title, text, QMessageBox::Ok, messageOwner());
+    const KeysOnlyTo keys(box);
     box.exec();
 }
 

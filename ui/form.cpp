@@ -2,11 +2,9 @@
 
 #include "ui/accessible.h"
 #include "ui/call_program.h"
-#include "ui/in_front.h"
-#include "ui/key_repeats.h"
+#include "ui/desktop.h"
 #include "ui/keys.h"
 #include "ui/twips.h"
-#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,13 +20,9 @@ int loadedForms = 0;
 
 } // namespace
 
-Form::Form(const QString& caption, float clientWidth, float clientHeight, QAccessible::Role role,
-           Form* owner)
-    // An owned window is the owner's dialog: X11 window managers learn of the owner only for
-    // dialogs.
-    : QWidget(owner, (owner != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint) {
+Form::Form(const QString& caption, float clientWidth, float clientHeight, QAccessible::Role role)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setAccessibleRole(*this, role);
     ++loadedForms;
     setWindowTitle(caption);
@@ -51,7 +45,7 @@ void Form::load() {
 }
 
 void Form::show() {
-    formPlacement().showCentred(*this);
+    desktop().showWindow(*this);
 }
 
 void Form::showModal() {
@@ -87,20 +81,26 @@ void Form::Form_KeyDown(Integer& /*KeyCode*/, Integer& /*Shift*/) {
 }
 
 bool Form::event(QEvent* event) {
-    if (isMergedRepeat(*event)) {
-        return true; // a held key's repeat that joined the key-down still waiting before it
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (desktop().reachesKeyDown(key)) {
+            keyDown(key);
+        }
+        if (type == QEvent::KeyPress) {
+            return true; // no key goes to focus navigation, Tab included
+        }
+    } else if (type == QEvent::WindowActivate) {
+        desktop().windowActivated(*this);
     }
-    if (event->type() == QEvent::KeyPress) {
-        // Every key, Tab included, goes to the key-down handler rather than to focus
-        // navigation; auto-repeat arrives as repeated key-downs, but for those merged above.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        Integer keyCode = virtualKeyCode(key->key(), key->modifiers());
-        Integer shift = shiftState(key->modifiers());
-        callProgram([&] { Form_KeyDown(keyCode, shift); });
-        return true;
-    }
-    keepModalWindowInFront(*this, *event);
     return QWidget::event(event);
+}
+
+void Form::keyDown(const QKeyEvent& key) {
+    // Auto-repeat arrives as repeated key-downs, but for those the desktop merges.
+    Integer keyCode = virtualKeyCode(key.key(), key.modifiers());
+    Integer shift = shiftState(key.modifiers());
+    callProgram([&] { Form_KeyDown(keyCode, shift); });
 }
 
 void Form::closeEvent(QCloseEvent* event) {
@@ -117,7 +117,9 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::changeEvent(QEvent* event) {
-    comeBackFromMinimise(*this, *event);
+    if (event->type() == QEvent::WindowStateChange) {
+        desktop().windowStateChanged(*this);
+    }
     QWidget::changeEvent(event);
 }
 

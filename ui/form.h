@@ -6,21 +6,23 @@
 #include <QWidget>
 
 class QEventLoop;
+class QKeyEvent;
 
 namespace ui {
 
 // A top-level window with a fixed client size in twips, a caption, a close box and no minimise
-// or maximise button, centred on the screen at every showing (see WindowPlacement). It is either
-// loaded or unloaded: unloading hides it for good and whoever owns it destroys it (see FormSlot);
-// it is never merely hidden. A screen reader is told it is the program's window (a frame), or a
-// dialog.
+// or maximise button, centred on the screen at every showing, where the desktop places it
+// (ui/desktop.h). It is either loaded or unloaded: unloading hides it for good and whoever owns it
+// destroys it (see FormSlot); it is never merely hidden. A screen reader is told it is the
+// program's window (a frame), or a dialog.
 //
-// A window with an owner belongs to it, as a dialog to its main window: desktops keep it above
-// its owner and do not list it on its own. It is still centred on the screen.
+// A form names no owner window, modal or not: a window that names one is placed, moved and
+// dimmed with it by some desktops (GNOME Shell attaches a modal one to it). While a modal form
+// is open the desktop keeps it in front of the others all the same (ui/desktop.h).
 class Form : public QWidget {
 public:
     Form(const QString& caption, float clientWidth, float clientHeight,
-         QAccessible::Role role = QAccessible::Window, Form* owner = nullptr);
+         QAccessible::Role role = QAccessible::Window);
     ~Form() override;
 
     // Runs the load handler; whoever holds the window calls it once, right after construction.
@@ -42,10 +44,13 @@ protected:
     bool event(QEvent* event) override;
     // The title-bar close box unloads the window; no handler of the program runs.
     void closeEvent(QCloseEvent* event) override;
-    // A window that has no minimise button does not stay minimised either (in_front.h).
+    // Tells the desktop of a minimise: a window that has no minimise button does not stay
+    // minimised either, where the desktop brings it back.
     void changeEvent(QEvent* event) override;
 
 private:
+    void keyDown(const QKeyEvent& key);
+
     bool loaded_ = true;
     QEventLoop* modalLoop_ = nullptr;
 };

@@ -7,7 +7,7 @@ namespace ui {
 namespace {
 
 Services*& current() {
-    static DesktopServices desktop;
+    static ui::DesktopServices desktop;
     static Services* inUse = &desktop;
     return inUse;
 }

@@ -1,6 +1,7 @@
 // The real game window on the desktop's own services, one step short of an extra chance: one
 // step forward earns it, and its beep sounds as a player would hear it. Prints the chances then
 // and keeps running, so that the sound can play to its end, until it is ended.
+#include "desktop/desktop.h"
 #include "game/form1.h"
 #include "ui/keys.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    desktop::Desktop desktop;
     ui::Integer savedinterval = 0;
     game::Form1 form(game::HelpLink{savedinterval, [] {}});
     form.load();

@@ -1,6 +1,7 @@
 // The real game window on the desktop's own services, its tick running, one step short of an
 // extra chance: every floor is low, so the player's first step forward (Right) goes ahead and
 // earns the chance, which the chances label shows at the next tick. Runs until it is ended.
+#include "desktop/desktop.h"
 #include "game/form1.h"
 #include "ui/application.h"
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::prepareApplication();
+    desktop::Desktop desktop;
     ui::Integer savedinterval = 0;
     game::Form1 form(game::HelpLink{savedinterval, [] {}});
     form.load();

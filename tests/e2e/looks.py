@@ -60,12 +60,14 @@ def chances_shown(text):
     return as_number(match.group(1)) if match else None
 
 
-def off_centre(rect, screen_width, screen_height):
-    """How far the middle of a rectangle (x, y, width, height) lies from the middle of the
-    screen, and how far it may: a pixel, for the halving of odd sizes."""
+def off_centre(rect, area):
+    """How far the middle of a rectangle (x, y, width, height) lies from the middle of an area
+    given the same way (the screen, or the part that the desktop's panels leave free), and how
+    far it may: a pixel, for the halving of odd sizes."""
     x, y, width, height = rect
-    dx = abs((x + width / 2) - screen_width / 2)
-    dy = abs((y + height / 2) - screen_height / 2)
+    area_x, area_y, area_width, area_height = area
+    dx = abs((x + width / 2) - (area_x + area_width / 2))
+    dy = abs((y + height / 2) - (area_y + area_height / 2))
     return (dx, dy), (1, 1)
 
 

@@ -67,6 +67,44 @@ class Image:
         start = (y * self.width + x0) * 3
         return self.data[start : start + (x1 - x0) * 3]
 
+    def halved(self):
+        """The image at half its size, each pixel the top-left one of its 2 x 2 block."""
+        width, height = self.width // 2, self.height // 2
+        rows = []
+        for y in range(height):
+            row = self.row(2 * y, 0, 2 * width)
+            half = bytearray(width * 3)
+            for channel in range(3):
+                half[channel::3] = row[channel::6]
+            rows.append(bytes(half))
+        return Image(width, height, b"".join(rows))
+
+    def doubled(self):
+        """The image at twice its size, each pixel a 2 x 2 block."""
+        rows = []
+        for y in range(self.height):
+            row = self.row(y, 0, self.width)
+            wide = bytearray(self.width * 6)
+            for channel in range(3):
+                wide[channel::6] = wide[channel + 3::6] = row[channel::3]
+            rows += [bytes(wide)] * 2
+        return Image(self.width * 2, self.height * 2, b"".join(rows))
+
+    def pasted(self, other, place):
+        """This image with other laid over it, its top-left corner at place; what falls outside
+        is left out."""
+        x, y = place
+        data = bytearray(self.data)
+        for row in range(max(0, -y), min(other.height, self.height - y)):
+            x0, x1 = max(0, -x), min(other.width, self.width - x)
+            if x0 < x1:
+                start = ((y + row) * self.width + x + x0) * 3
+                data[start : start + (x1 - x0) * 3] = other.row(row, x0, x1)
+        return Image(self.width, self.height, data)
+
+    def to_ppm(self):
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.data
+
     def __eq__(self, other):
         if not isinstance(other, Image):
             return NotImplemented

@@ -5,10 +5,12 @@ key presses and the title-bar close box in, screenshots out.
 usage: play_test.py --binary PATH --help-picture PATH --artifacts DIR
 
 Three runs of the program:
-  1. Return on Close at startup, the opening, the first tick, Down and Up, the F1 pause (Escape
-     leaves it open, a click on Close ends it), F1 again ended by Return, and by keypad Enter,
-     then crashes into the ceiling until the game is over and the message box ends the
-     program.
+  1. Return on Close at startup, the opening, the first tick, Down and Up, the game window
+     moved aside, the F1 pause with the help window centred on the screen (Escape leaves it
+     open, a click on Close ends it), F1 again ended by Return, and by keypad Enter, and once
+     more: the player brings the game window to the front, the help window comes back in
+     front of it with the keyboard and Space ends the pause; then crashes into the ceiling
+     until the game is over and the message box ends the program.
   2. Keypad Enter on Close at startup: the opening playfield is the same as in run 1, the tick
      runs; the game window's close box ends the program.
   3. The startup help window's close box: the game starts all the same.
@@ -29,11 +31,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import layout
 from pixels import Image
-from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
-                  check_pause_ended_by_key)
+from play import (await_back, check_crashes, check_down_and_up, check_game_over, check_pause,
+                  check_pause_ended_by_key, check_pause_kept_in_front, move_aside)
 from program import STEP_TIMEOUT, Run, ok, run_checks, script_arguments
-from startup import (await_game, await_help, await_tick, check_first_tick, check_not_minimisable,
-                     launch_to_opening, look)
+from startup import await_game, await_help, await_tick, check_first_tick, launch_to_opening, look
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
 
 
@@ -42,11 +43,13 @@ def play_to_the_end(session, binary, picture, recorder):
     with run:
         check_first_tick(run, opening)
         check_down_and_up(run, opening.window)
-        check_pause(run, opening.window, picture)
-        check_pause_ended_by_key(run, opening.window, "Return")
-        check_pause_ended_by_key(run, opening.window, "KP_Enter")
-        box = check_crashes(run, opening.window)
-        check_game_over(run, opening.window, box)
+        window = move_aside(run, opening.window)
+        check_pause(run, window, picture)
+        check_pause_ended_by_key(run, window, "Return")
+        check_pause_ended_by_key(run, window, "KP_Enter")
+        check_pause_kept_in_front(run, window, lambda: run.await_window("Help", STEP_TIMEOUT))
+        box = check_crashes(run, window)
+        check_game_over(run, window, box)
     return opening
 
 
@@ -60,7 +63,7 @@ def same_opening_then_close_box(session, binary, picture, recorder, first):
         ok("%s: the opening playfield is pixel for pixel the first run's" % run.name)
         view = await_tick(run, opening)
         ok("%s: and the tick runs" % run.name)
-        check_not_minimisable(run, view.window, "the game window")
+        await_back(run, view.window.id, "the game window")
         back = look(run, view.window)
         poll("the ceiling to move on once the game window is back", STEP_TIMEOUT,
              lambda: True if look(run, view.window).frame != back.frame else None, interval=0.2)
@@ -72,7 +75,7 @@ def same_opening_then_close_box(session, binary, picture, recorder, first):
 def help_close_box_starts_game(session, binary, picture, recorder, first):
     with Run(session, binary, recorder, "closebox") as run:
         help_window = await_help(run, picture, game_shown=False)
-        check_not_minimisable(run, help_window, "the help window")
+        await_back(run, help_window.id, "the help window")
         session.close_by_window_manager(help_window.id)
         view = await_game(run)
         run.save("opening", view.frame)

@@ -21,9 +21,11 @@ class Inconclusive(Exception):
 
 
 def check_centred(run, window, what, part="frame"):
-    """The window's frame, or its "client" area, lies in the middle of the screen, to the device
-    pixel, once the program has had the time to place it; returns the window as placed."""
+    """The window's frame, or its "client" area, lies in the middle of the screen's work area
+    (what the desktop's panels leave free), to the device pixel, once the program has had the
+    time to place it; returns the window as placed."""
     session = run.session
+    area = session.work_area()
     seen = []
 
     def centred():
@@ -31,17 +33,32 @@ def check_centred(run, window, what, part="frame"):
         if now is None:
             return None
         rect = now.frame if part == "frame" else now.client
-        (dx, dy), (allowed_x, allowed_y) = looks.off_centre(rect, session.width, session.height)
+        (dx, dy), (allowed_x, allowed_y) = looks.off_centre(rect, area)
         seen[:] = [rect, dx, dy]
         return now if dx <= allowed_x and dy <= allowed_y else None
 
     try:
         placed = poll("%s to be centred" % what, PLACEMENT_TIMEOUT, centred, interval=0.02)
     except Failure:
-        raise Failure("%s: %s is not centred: %s %r is %.1f, %.1f px off the screen's middle"
-                      % (run.name, what, part, seen[0], seen[1], seen[2]))
+        raise Failure("%s: %s is not centred: %s %r is %.1f, %.1f px off the middle of %r"
+                      % (run.name, what, part, seen[0], seen[1], seen[2], area))
     ok("%s: %s is centred (%s %r, %.1f, %.1f px off)" % (run.name, what, part, *seen))
     return placed
+
+
+def await_scaled(run, title, size, what, timeout=STEP_TIMEOUT):
+    """Waits for a window drawn at the session's scale and checks its size and its place."""
+    window = run.await_window(title, timeout)
+    scale = run.session.scale
+    # The toolkit rounds a half up.
+    expected = (int(size[0] * scale + 0.5), int(size[1] * scale + 0.5))
+    # At a fractional ratio the toolkit asks for resizing steps of 2 device pixels, and some
+    # window managers round the size to them.
+    allowed = 0 if scale == int(scale) else 1
+    if abs(window.width - expected[0]) > allowed or abs(window.height - expected[1]) > allowed:
+        raise Failure("%s: %s has a client area of %d x %d device pixels, not %d x %d"
+                      % (run.name, what, window.width, window.height, *expected))
+    return check_centred(run, window, what)
 
 
 def check_client_size(run, window, size, what):
@@ -66,31 +83,19 @@ def check_title_bar(run, window, shot, what, name):
        % (run.name, what, ", ".join(sorted(offered))))
 
 
-def check_not_minimisable(run, window, what):
-    """Openbox offers minimise although the window asks for no such button; the window comes
-    straight back, so the game never runs on unseen."""
-    run.session.minimise(window.id)
-    # Openbox iconifies within milliseconds and the window is back as quickly, so its state
-    # is read only after a pause that outlasts both: a window that stayed minimised shows it.
-    time.sleep(0.5)
-    poll("%s to come back from being minimised" % what, STEP_TIMEOUT,
-         lambda: True if run.session.wm_state(window.id) == "Normal"
-         and window.id in run.session.visible_windows(run.session.title(window.id)) else None)
-    ok("%s: %s comes straight back when minimised" % (run.name, what))
-
-
-def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred=True, title_bar=True):
-    """Waits for the help window, checks what it shows and returns it. Where the program cannot
-    place its windows (on Wayland), centred=False leaves the place and the frame to the
-    compositor; title_bar=False leaves out what the title bar offers, for a window manager that
-    does not say (twm)."""
+def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame", title_bar=True):
+    """Waits for the help window, checks what it shows and returns it. It must be centred, its
+    "frame" and all, or its "client" area alone (where the compositor centres it, sway); where
+    it may lie anywhere (where the compositor places it as it likes), centred=None.
+    title_bar=False leaves out what the title bar offers, for a window manager that does not say
+    (twm)."""
     window = run.await_window("Help", timeout)
     title = run.session.title(window.id)
     if title != "Help":
         raise Failure("%s: the help window is titled %r" % (run.name, title))
     check_client_size(run, window, layout.HELP_CLIENT_SIZE, "the help window")
     if centred:
-        window = check_centred(run, window, "the help window")
+        window = check_centred(run, window, "the help window", part=centred)
 
     def painted():
         shot = run.screenshot()

@@ -7,7 +7,8 @@ usage: wayland_test.py --binary PATH --help-picture PATH --artifacts DIR
 Under sway on a headless output, keys typed by wtype and screenshots taken by grim:
   1. Wayland alone: the help window shows its picture and Close; Return presses Close; the
      game window opens with the box at its opening place, the first tick rewrites the labels,
-     Down and Up move the box; F1 pauses the game behind the help window, where neither the
+     Down and Up move the box; the game window is moved aside, and F1 pauses the game behind
+     the help window, whose client area sway centres on the screen (it names no owner), where neither the
      compositor's close on the game window nor Escape ends the pause, and keypad Enter on Close
      resumes it; F1 again, and the player brings the game window to the front: the help window
      comes back in front of it with the keyboard, and Space resumes the game; crashes into the
@@ -37,9 +38,10 @@ sys.dont_write_bytecode = True  # the helper modules below leave no cache in the
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 from pixels import Image
-from play import check_crashes, check_down_and_up, check_game_over, check_pause, pause, uncovered
+from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
+                  check_pause_kept_in_front, move_aside)
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arguments
-from startup import await_game, await_help, check_centred, check_first_tick, look, press_close
+from startup import await_game, await_help, check_centred, check_first_tick, press_close
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
 from wayland_session import WAYLAND_TOOLS, WaylandSession
 
@@ -69,39 +71,9 @@ def check_app_id(run, window):
     ok("%s: the game window's app id is %s, the launcher entry's name" % (run.name, app_id))
 
 
-def check_pause_kept_in_front(run, window):
-    """F1, and then the player brings the game window to the front, as sway lets them although
-    the help window belongs to it: the help window comes back in front of it with the keyboard,
-    so Space, typed on whatever has the keyboard, presses Close and the game goes on."""
-    wayland = run.session
-    help_window, paused = pause(run, window, lambda: run.await_window("Help", STEP_TIMEOUT))
-    wayland.tool(["swaymsg", "[con_id=%d] focus" % window.id])
-
-    def help_in_front():
-        shown = wayland.visible_windows("Help")
-        if len(shown) != 1 or not wayland.focused(shown[0]):
-            return None
-        order = wayland.stacking()
-        return shown[0] if order.index(shown[0]) > order.index(window.id) else None
-
-    poll("the help window back in front of the game window, with the keyboard", STEP_TIMEOUT,
-         help_in_front)
-    ok("%s: the game window brought to the front during the pause: the help window comes back"
-       " in front of it with the keyboard" % run.name)
-    wayland.keys("space")
-    poll("the help window to close at Space", STEP_TIMEOUT,
-         lambda: True if not run.one_window("Help") else None)
-
-    def moving():
-        return True if uncovered(look(run, window), help_window.frame) != paused else None
-
-    poll("the ceiling to move again after Space", STEP_TIMEOUT, moving, interval=0.2)
-    ok("%s: Space presses Close and the game goes on" % run.name)
-
-
 def play_natively(wayland, binary, picture, recorder):
     with SessionRun(wayland, wayland, binary, recorder, "native", wayland.env) as run:
-        help_window = await_help(run, picture, game_shown=False, centred=False)
+        help_window = await_help(run, picture, game_shown=False, centred=None)
         press_close(run, help_window, "Return")
         view = await_game(run, centred=False)
         run.save("opening", view.frame)
@@ -111,17 +83,18 @@ def play_natively(wayland, binary, picture, recorder):
         ok("%s: Return on Close opens the game window at its opening" % run.name)
         check_first_tick(run, view)
         check_down_and_up(run, view.window)
-        check_pause(run, view.window, picture, "KP_Enter", centred=False)
-        check_pause_kept_in_front(run, view.window)
-        box = check_crashes(run, view.window)
-        check_game_over(run, view.window, box)
+        window = move_aside(run, view.window)
+        check_pause(run, window, picture, "KP_Enter", centred="client", title_bar=False)
+        check_pause_kept_in_front(run, window, lambda: run.await_window("Help", STEP_TIMEOUT))
+        box = check_crashes(run, window)
+        check_game_over(run, window, box)
 
 
 def close_boxes(wayland, binary, picture, recorder):
     """The compositor's close on the startup help starts the game; on the game window it ends
     the program."""
     with SessionRun(wayland, wayland, binary, recorder, "closebox", wayland.env) as run:
-        help_window = await_help(run, picture, game_shown=False, centred=False)
+        help_window = await_help(run, picture, game_shown=False, centred=None)
         wayland.close_by_window_manager(help_window.id)
         view = await_game(run, centred=False)
         ok("%s: closing the startup help by the compositor opens the game window" % run.name)

@@ -60,10 +60,11 @@ public:
         bool wasOpen = false;
         leaveHelpWindow(how, [&] {
             wasOpen = true;
-            // The game window owns it, as a dialog: no desktop stacks it behind the game.
+            // A window of its own, as at start-up: no desktop attaches it to the game window.
             const QWidget& help = *QApplication::activeModalWidget();
-            EXPECT_EQ(help.windowHandle()->transientParent(), form().windowHandle());
-            EXPECT_EQ(help.windowType(), Qt::Dialog);
+            EXPECT_EQ(help.windowHandle()->transientParent(), nullptr);
+            EXPECT_EQ(help.windowType(), Qt::Window);
+            EXPECT_EQ(help.windowModality(), Qt::ApplicationModal);
             EXPECT_EQ(form().Timer1.interval(), 0);
             EXPECT_FALSE(form().Timer1.isActive());
             press(Qt::Key_Down);

@@ -45,68 +45,6 @@ TEST(Form, HasAFixedClientSizeInTwipsACloseBoxAndNoMinimiseOrMaximise) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
-TEST(Form, ComesStraightBackAndTakesTheKeysWhenTheWindowManagerMinimisesIt) {
-    RecordingForm other;
-    other.show();
-    RecordingForm form;
-    form.show();
-    form.setWindowState(Qt::WindowMinimized); // what a minimise button or a taskbar does
-    other.activateWindow();                   // the window manager hands the keyboard on
-    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isMinimized(); }, 1000));
-    EXPECT_TRUE(form.isVisible());
-    // The next key press reaches it again.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&form] { return QGuiApplication::focusWindow() == form.windowHandle(); }, 1000));
-
-    // An unloaded window stays as it was left.
-    form.unload();
-    form.setWindowState(Qt::WindowMinimized);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(form.isMinimized());
-}
-
-// Notes whether a window has been activated.
-class ActivationSeen final : public QObject {
-public:
-    explicit ActivationSeen(QWidget& window) { window.installEventFilter(this); }
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        seen = seen || event->type() == QEvent::WindowActivate;
-        return false;
-    }
-};
-
-TEST(Form, AModalWindowTakesTheKeyboardBackFromAWindowItBlocks) {
-    RecordingForm game;
-    game.show();
-    RecordingForm help;
-    ActivationSeen gameActivated(game);
-    bool tookItBack = false;
-    QTimer::singleShot(0, &help, [&] {
-        // Once the help window has the keyboard and whatever its showing set going has run,
-        // the player brings the game window to the front.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return QGuiApplication::focusWindow() == help.windowHandle(); }, 1000));
-        QCoreApplication::processEvents();
-        gameActivated.seen = false;
-        game.activateWindow();
-        tookItBack = QTest::qWaitFor(
-            [&] {
-                return gameActivated.seen && QGuiApplication::focusWindow() == help.windowHandle();
-            },
-            1000);
-        help.close();
-    });
-    {
-        testing_support::Watchdog watchdog("the modal showing to end at its close box");
-        help.showModal();
-    }
-    EXPECT_TRUE(gameActivated.seen);
-    EXPECT_TRUE(tookItBack);
-}
-
 TEST(Form, DeliversKeyDownsWithVirtualKeyCodesAndTheModifierState) {
     RecordingForm form;
     form.show();
@@ -125,13 +63,6 @@ TEST(Form, DeliversKeyDownsWithVirtualKeyCodesAndTheModifierState) {
         {37, 0},  {16, 1}, {38, 1}, {17, 2},  {39, 2}, {18, 4}, {40, 4},
         {112, 0}, {65, 0}, {9, 0},  {101, 0}, {39, 0}, {39, 0}};
     EXPECT_EQ(form.keys, expected);
-}
-
-TEST(Form, IsCentredOnTheScreenWhenShown) {
-    RecordingForm form;
-    form.show();
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 2);
 }
 
 TEST(Form, CloseBoxUnloadsWithoutRunningAnyHandlerAndEndsAModalShowing) {

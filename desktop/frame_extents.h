@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace ui {
+namespace desktop {
 
 // What the X11 window manager tells of the frame round a top-level window, in device pixels.
 // Both give nothing where there is no X11 window manager to ask, such as on the offscreen or
@@ -21,4 +21,4 @@ std::optional<QMargins> requestFrameExtents(QWidget& window);
 // window is not framed yet.
 std::optional<QMargins> drawnFrameExtents(QWidget& window);
 
-} // namespace ui
+} // namespace desktop

@@ -1,7 +1,7 @@
 // Window placement with the frames given as data: every window is centred, frame and all, to the
 // device pixel, whatever its frame and whenever the window manager tells it. CTest runs these at
 // device pixel ratios 1, 1.5 and 2 (QT_SCALE_FACTOR).
-#include "ui/window_placement.h"
+#include "desktop/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,7 +19,7 @@ namespace {
 // How far the middle of the window, frame and all, lies from the middle of the available area,
 // in device pixels, with the client area's corner at the given logical place. The toolkit puts
 // a logical coordinate on the device pixel nearest to it times the ratio.
-QPointF deviceOffCentre(const ui::ScreenArea& screen, const QPoint& client, const QSize& size,
+QPointF deviceOffCentre(const desktop::ScreenArea& screen, const QPoint& client, const QSize& size,
                         const QMargins& frame) {
     const double ratio = screen.devicePixelRatio;
     const auto device = [ratio](int logical) { return std::lround(logical * ratio); };
@@ -51,8 +51,8 @@ class CentredClientPosition : public testing::TestWithParam<Case> {};
 
 TEST_P(CentredClientPosition, CentresTheFrameToTheDevicePixel) {
     const Case& c = GetParam();
-    const ui::ScreenArea screen{wholeScreen, c.available, c.ratio};
-    const QPoint placed = ui::centredClientPosition(screen, c.client, c.frame);
+    const desktop::ScreenArea screen{wholeScreen, c.available, c.ratio};
+    const QPoint placed = desktop::centredClientPosition(screen, c.client, c.frame);
     const QPointF off = deviceOffCentre(screen, placed, c.client, c.frame);
     // Half a pixel is what an odd size costs at 1x; at a larger ratio only every ratio-th device
     // pixel can be reached, and the nearest one is at most a pixel away.
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A window manager whose frames the test decides: the one it promises before a window is shown,
 // and the one it draws once the window is shown (nothing until the test says).
-class ScriptedFrames final : public ui::FrameSource {
+class ScriptedFrames final : public desktop::FrameSource {
 public:
     std::optional<QMargins> promise;
     std::optional<QMargins> drawing;
@@ -111,14 +111,14 @@ public:
     explicit Window(QSize size) : QWidget(nullptr, Qt::Window) { setFixedSize(size); }
 };
 
-ui::ScreenArea primaryScreen() {
+desktop::ScreenArea primaryScreen() {
     const QScreen& screen = *QGuiApplication::primaryScreen();
     return {screen.geometry(), screen.availableGeometry(), screen.devicePixelRatio()};
 }
 
 // Whether the window, with the given frame round it, lies centred to the device pixel.
 testing::AssertionResult centredWith(const QWidget& window, const QMargins& frame) {
-    const ui::ScreenArea screen = primaryScreen();
+    const desktop::ScreenArea screen = primaryScreen();
     // The client area's corner: pos() would be the corner of the toolkit's own idea of a frame.
     const QPoint client = window.geometry().topLeft();
     const QPointF off = deviceOffCentre(screen, client, window.size(), frame);
@@ -142,7 +142,7 @@ TEST(WindowPlacement, CentresWithThePromisedFrameBeforeTheWindowIsShown) {
     ScriptedFrames frames;
     frames.promise = uneven;
     frames.drawing = uneven;
-    ui::WindowPlacement placement(frames);
+    desktop::WindowPlacement placement(frames);
     Window window(small);
     placement.showCentred(window);
     // Placed before any event is handled, so the window never shows anywhere else.
@@ -155,7 +155,7 @@ TEST(WindowPlacement, CentresWithThePromisedFrameBeforeTheWindowIsShown) {
 
 TEST(WindowPlacement, AFrameLearntAfterShowingCentresTheWindowAgainAndTheNextOneAtOnce) {
     ScriptedFrames frames; // promises nothing, like a window manager that does not answer
-    ui::WindowPlacement placement(frames);
+    desktop::WindowPlacement placement(frames);
     Window first(small);
     placement.showCentred(first);
     EXPECT_TRUE(centredWith(first, QMargins())) << "nothing known of the frame yet";
@@ -186,7 +186,7 @@ TEST(WindowPlacement, AFrameLearntAfterShowingCentresTheWindowAgainAndTheNextOne
 TEST(WindowPlacement, APromiseOutweighsTheLastWindowsFrame) {
     ScriptedFrames frames;
     frames.drawing = titleBarOnly;
-    ui::WindowPlacement placement(frames);
+    desktop::WindowPlacement placement(frames);
     Window first(small);
     placement.showCentred(first);
     ASSERT_TRUE(QTest::qWaitFor([&] { return placement.lastFrame().has_value(); }, frameWaitMs));

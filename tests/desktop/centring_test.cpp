@@ -1,5 +1,6 @@
-// A window is centred in the part of the screen that the desktop's panels leave free, not on
-// the whole screen. The headless platform has no panels, so the test gives the screen some.
+// A window is centred on the screen, in the part of it that the desktop's panels leave free, not
+// on the whole screen. The headless platform has no panels, so the test gives the screen some.
+#include "desktop/desktop.h"
 #include "ui/form.h"
 
 #include <QGuiApplication>
@@ -34,6 +35,7 @@ private:
 };
 
 TEST(Centring, CentresTheWindowInTheAreaThePanelsLeaveFree) {
+    desktop::Desktop desktop;
     const QRect whole = QGuiApplication::primaryScreen()->geometry();
     // A panel along the top and a dock along the left.
     const QRect free = whole.adjusted(120, 60, 0, 0);
@@ -46,6 +48,14 @@ TEST(Centring, CentresTheWindowInTheAreaThePanelsLeaveFree) {
     EXPECT_LE((form.frameGeometry().center() - free.center()).manhattanLength(), 2)
         << "the window's middle is at " << form.frameGeometry().center().x() << ", "
         << form.frameGeometry().center().y();
+}
+
+TEST(Form, IsCentredOnTheScreenWhenShown) {
+    desktop::Desktop desktop;
+    ui::Form form("Recording", 1500, 750);
+    form.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 2);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace ui {
+namespace desktop {
 
 // Window placement: every form opens centred, frame and all, in the part of the screen that
 // the desktop's panels leave free, to the device pixel.
@@ -41,8 +41,13 @@ public:
     virtual std::optional<QMargins> drawn(QWidget& window) = 0;
 };
 
-// The frames of the running desktop.
-FrameSource& desktopFrames();
+// The frames of the running desktop: the X11 window manager's word where there is one,
+// elsewhere the toolkit's.
+class DesktopFrames final : public FrameSource {
+public:
+    std::optional<QMargins> promised(QWidget& window) override;
+    std::optional<QMargins> drawn(QWidget& window) override;
+};
 
 // Shows windows centred. A window manager may tell a window's frame only once it has drawn
 // it: until then the frame drawn round the last window stands in for it, and the window is
@@ -68,7 +73,4 @@ private:
     std::optional<QMargins> lastFrame_;
 };
 
-// The placement the program's forms share, over the desktop's frames.
-WindowPlacement& formPlacement();
-
-} // namespace ui
+} // namespace desktop

@@ -2,6 +2,7 @@
 // handles the key presses that are waiting, Sleep really pauses and paints nothing, and the
 // message box is the one the player should see. The game runs on the real services here; only
 // End is kept from ending the test program.
+#include "desktop/desktop.h"
 #include "help/module1.h"
 #include "support/fake_services.h"
 #include "support/help_window.h"
@@ -177,6 +178,7 @@ private:
 // stay alone on the screen, whatever the tick had due; the process ends with the error's
 // status. Every message box is answered 300 ms after it opens: time for many ticks.
 [[noreturn]] void errorInAStepWhileTheTickRuns() {
+    desktop::Desktop desktop;
     WatchedReport services;
     ui::ScopedServices scoped(services);
     help::Module1 module1;
@@ -255,6 +257,7 @@ protected:
         return {int((150 + 485 + 435 / 2) / 15), int((165 + top + 420 / 2) / 15)};
     }
 
+    desktop::Desktop desktop;
     DesktopServicesButEnd services;
     ui::ScopedServices scoped{services};
     help::Module1 module1;
@@ -493,9 +496,10 @@ TEST_F(OnTheDesktop, KeysMadeDuringTheCrashPauseArriveAsOnTheOriginalDesktop) {
     }
 }
 
-// Down is held while the game-over message is being set up: the repeats that pile up then
-// arrive as one key-down, handled as the message opens.
-TEST_F(OnTheDesktop, KeysHeldAsTheGameOverMessageOpensArriveAsOneKeyDown) {
+// Down is held while the game-over message is being set up, and pressed again while it is open.
+// While the message is open the game window takes no key presses: the box stays where it
+// crashed, and dismissing the message ends the program with status 0.
+TEST_F(OnTheDesktop, KeysHeldAsTheGameOverMessageOpensDoNotMoveTheBox) {
     QWindow* window = form().windowHandle();
     queue(window, {{Made::Press, Qt::Key_Down}}, 0ms);
     QCoreApplication::processEvents();
@@ -509,15 +513,19 @@ TEST_F(OnTheDesktop, KeysHeldAsTheGameOverMessageOpensArriveAsOneKeyDown) {
                {Made::Repeat, Qt::Key_Down}},
               5ms);
     };
-    answerMessageBox([](QMessageBox&) {});
+    // Pressed again while it is open: still waiting when the player dismisses it.
+    answerMessageBox([&](QMessageBox&) {
+        queue(window, {{Made::Release, Qt::Key_Down}, {Made::Press, Qt::Key_Down}}, 0ms);
+    });
 
     try {
         Watchdog watchdog("the game-over message to be dismissed");
         form().Timer1_Timer();
         ADD_FAILURE() << "the game went on";
-    } catch (const ProgramEnded&) {
+    } catch (const ProgramEnded& ended) {
+        EXPECT_EQ(ended.status, 0);
     }
-    EXPECT_EQ(form().myself.top(), 1999 + 200);
+    EXPECT_EQ(form().myself.top(), 1999);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "ui/key_repeats.h"
+#include "desktop/key_repeats.h"
 
 #include <QKeyEvent>
 
 #include <chrono>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -75,20 +75,15 @@ bool KeyRepeats::madeBefore(std::uint32_t timestamp, std::uint32_t readAt) const
     return signedDifference(readAt, made) > clockSlack;
 }
 
-bool isMergedRepeat(const QEvent& event) {
+bool KeyRepeats::reachesKeyDown(const QKeyEvent& event) {
     const bool press = event.type() == QEvent::KeyPress;
-    if ((!press && event.type() != QEvent::KeyRelease) || !event.spontaneous()) {
-        return false;
+    if (!event.spontaneous()) {
+        return press;
     }
-    // One queue for the whole program, as the desktop keeps one for the thread.
-    static KeyRepeats repeats;
-    const auto& key = static_cast<const QKeyEvent&>(event);
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    const DeliveredKey delivered{press, key.key(), static_cast<std::uint32_t>(key.timestamp()),
-                                 key.isAutoRepeat()};
-    const bool keyDown = repeats.isKeyDown(
-        delivered, std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-    return press && !keyDown;
+    const DeliveredKey delivered{press, event.key(), static_cast<std::uint32_t>(event.timestamp()),
+                                 event.isAutoRepeat()};
+    return isKeyDown(delivered, std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-} // namespace ui
+} // namespace desktop

@@ -1,4 +1,5 @@
-#include "ui/application.h"
+#include "desktop/application.h"
+#include "desktop/desktop.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,29 +13,36 @@
 
 namespace {
 
-TEST(PlatformFor, PrefersX11WhereAServerIsNamedAndLeavesThePlayersChoiceAlone) {
+TEST(PlatformFor, PrefersX11WhereAServerIsNamedButInPlasmaAndLeavesThePlayersChoiceAlone) {
     struct Case {
         const char* named;
         bool x11;
         bool wayland;
+        const char* desktops;
         const char* platform;
     };
     const Case cases[] = {
-        {"", true, true, "xcb;wayland"}, // a Wayland session that serves X11 too
-        {"", true, false, "xcb"},
-        {"", false, true, "wayland"}, // Wayland alone
-        {"", false, false, ""},
-        {"wayland", true, true, ""}, // the player's QT_QPA_PLATFORM wins
-        {"xcb", false, true, ""},
-        {"offscreen", false, false, ""},
+        {"", true, true, "", "xcb;wayland"}, // a Wayland session that serves X11 too
+        {"", true, true, "GNOME", "xcb;wayland"},
+        {"", true, true, "KDE", "wayland;xcb"}, // Plasma's Wayland session
+        {"", true, true, "ubuntu:KDE", "wayland;xcb"},
+        {"", true, true, "KDEX:XKDE", "xcb;wayland"},
+        {"", true, false, "KDE", "xcb"}, // Plasma on X11
+        {"", true, false, "", "xcb"},
+        {"", false, true, "", "wayland"}, // Wayland alone
+        {"", false, false, "KDE", ""},
+        {"wayland", true, true, "", ""}, // the player's QT_QPA_PLATFORM wins
+        {"xcb", false, true, "KDE", ""},
+        {"offscreen", false, false, "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ui::platformFor(c.named, c.x11, c.wayland), c.platform)
-            << "QT_QPA_PLATFORM='" << c.named << "' X11 " << c.x11 << " Wayland " << c.wayland;
+        EXPECT_EQ(desktop::platformFor(c.named, c.x11, c.wayland, c.desktops), c.platform)
+            << "QT_QPA_PLATFORM='" << c.named << "' X11 " << c.x11 << " Wayland " << c.wayland
+            << " XDG_CURRENT_DESKTOP='" << c.desktops << "'";
     }
 }
 
-std::vector<std::string> arguments(ui::CommandLine& line) {
+std::vector<std::string> arguments(desktop::CommandLine& line) {
     EXPECT_EQ(line.values()[line.count()], nullptr);
     return {line.values(), line.values() + line.count()};
 }
@@ -59,7 +67,8 @@ protected:
         }
     }
 
-    static constexpr const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    static constexpr const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
+                                            "XDG_CURRENT_DESKTOP"};
 
 private:
     std::vector<std::optional<std::string>> saved_;
@@ -72,9 +81,19 @@ TEST_F(Environment, CommandLinePutsTheChosenPlatformBeforeThePlayersArguments) {
     char option[] = "-platform";
     char players[] = "wayland";
     char* argv[] = {program, option, players, nullptr};
-    ui::CommandLine line(3, argv);
+    desktop::CommandLine line(3, argv);
     EXPECT_EQ(arguments(line), (std::vector<std::string>{"korravane", "-platform", "xcb;wayland",
                                                          "-platform", "wayland"}));
+}
+
+TEST_F(Environment, CommandLinePutsWaylandFirstInPlasmasWaylandSession) {
+    ::setenv("DISPLAY", ":0", 1);
+    ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    ::setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    char program[] = "korravane";
+    char* argv[] = {program, nullptr};
+    desktop::CommandLine line(1, argv);
+    EXPECT_EQ(arguments(line), (std::vector<std::string>{"korravane", "-platform", "wayland;xcb"}));
 }
 
 TEST_F(Environment, CommandLineIsUnchangedWhenThePlayerNamedAPlatform) {
@@ -82,13 +101,14 @@ TEST_F(Environment, CommandLineIsUnchangedWhenThePlayerNamedAPlatform) {
     ::setenv("QT_QPA_PLATFORM", "wayland", 1);
     char program[] = "korravane";
     char* argv[] = {program, nullptr};
-    ui::CommandLine line(1, argv);
+    desktop::CommandLine line(1, argv);
     EXPECT_EQ(arguments(line), std::vector<std::string>{"korravane"});
 }
 
 // Wayland shells find the window's icon, and group it with its launcher, by the launcher
 // entry's name.
-TEST(PrepareApplication, NamesTheWindowsAfterTheLauncherEntry) {
+TEST(Desktop, NamesTheWindowsAfterTheLauncherEntry) {
+    const desktop::Desktop desktop;
     const QString entry = QStringLiteral(DESKTOP_ENTRIES "/") + QGuiApplication::desktopFileName() +
                           QStringLiteral(".desktop");
     EXPECT_TRUE(QFileInfo(entry).isFile()) << qUtf8Printable(entry);

@@ -1,7 +1,7 @@
 // A held key's repeats that pile up while the program is not reading its queue reach the
 // key-down handler as one key-down; separate presses all reach it. Each case is a run of key
 // events with the window system's time of each and the time the program read it.
-#include "ui/key_repeats.h"
+#include "desktop/key_repeats.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +55,11 @@ Events operator+(Events a, const Events& b) {
 
 // The keys whose presses reached the key-down handler, as a string: "U" for Up, "D" for Down.
 std::string keyDowns(const Events& events) {
-    ui::KeyRepeats repeats;
+    desktop::KeyRepeats repeats;
     std::string seen;
     for (const Event& e : events) {
-        const ui::DeliveredKey delivered{e.kind != Event::Release, e.key, e.madeAt,
-                                         e.kind == Event::FlaggedRepeat};
+        const desktop::DeliveredKey delivered{e.kind != Event::Release, e.key, e.madeAt,
+                                              e.kind == Event::FlaggedRepeat};
         if (repeats.isKeyDown(delivered, e.readAt)) {
             seen += e.key == up ? "U" : "D";
         }

@@ -1,4 +1,4 @@
-#include "ui/frame_extents.h"
+#include "desktop/frame_extents.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -179,4 +179,4 @@ std::optional<QMargins> drawnFrameExtents(QWidget& window) {
     return enclosingFrame(*x, id);
 }
 
-} // namespace ui
+} // namespace desktop

@@ -1,17 +1,13 @@
-#include "ui/bell.h"
+#include "desktop/bell.h"
 
 #include <QApplication>
 
 #include <canberra.h>
 #include <dlfcn.h>
 
-namespace ui {
+namespace desktop {
 
-namespace {
-
-// The desktop's sound-theme library, loaded at the first beep rather than at start-up: it
-// brings half a dozen libraries of its own, and the help window, which comes first, needs
-// none of them. Without the library the toolkit's beep stands in.
+// The desktop's sound-theme library. Without the library the toolkit's beep stands in.
 class SoundTheme {
 public:
     SoundTheme() {
@@ -56,13 +52,16 @@ private:
     ca_context* context_ = nullptr;
 };
 
-} // namespace
+Bell::Bell() = default;
+Bell::~Bell() = default;
 
-void ringBell() {
-    static SoundTheme soundTheme;
-    if (!soundTheme.playBell()) {
+void Bell::ring() {
+    if (!theme_) {
+        theme_ = std::make_unique<SoundTheme>();
+    }
+    if (!theme_->playBell()) {
         QApplication::beep();
     }
 }
 
-} // namespace ui
+} // namespace desktop

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-class QEvent;
+class QKeyEvent;
 
-namespace ui {
+namespace desktop {
 
 // A key press or release as the window system delivered it.
 struct DeliveredKey {
@@ -33,6 +33,10 @@ public:
     // the key-down handler.
     bool isKeyDown(const DeliveredKey& event, std::int64_t readAt);
 
+    // The same for a key event as the toolkit hands it on, read now. Those that a program made
+    // pass untouched: true for a press.
+    bool reachesKeyDown(const QKeyEvent& event);
+
 private:
     struct Seen {
         bool press;
@@ -58,9 +62,4 @@ private:
     std::optional<KeyDown> lastKeyDown_;
 };
 
-// True for a key press from the window system that is a held key's repeat merged into the
-// key-down before it: the key-down handler does not see it. Every key press and release from the
-// window system passes through here, in order; those that a program made pass untouched.
-bool isMergedRepeat(const QEvent& event);
-
-} // namespace ui
+} // namespace desktop

@@ -1,6 +1,6 @@
-#include "ui/window_placement.h"
+#include "desktop/window_placement.h"
 
-#include "ui/frame_extents.h"
+#include "desktop/frame_extents.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace ui {
+namespace desktop {
 
 namespace {
 
@@ -48,28 +48,6 @@ int centredAlong(const Axis& axis, double ratio) {
     return axis.screenStart + (miss(above) < miss(below) ? above : below);
 }
 
-class DesktopFrames final : public FrameSource {
-public:
-    std::optional<QMargins> promised(QWidget& window) override {
-        return requestFrameExtents(window);
-    }
-
-    std::optional<QMargins> drawn(QWidget& window) override {
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            return drawnFrameExtents(window);
-        }
-        // Elsewhere the toolkit knows the frame of a shown window, in logical pixels.
-        const QWindow* handle = window.windowHandle();
-        if (handle == nullptr || !window.isVisible()) {
-            return std::nullopt;
-        }
-        const QMargins logical = handle->frameMargins();
-        const double ratio = handle->devicePixelRatio();
-        return QMargins(toDevice(logical.left(), ratio), toDevice(logical.top(), ratio),
-                        toDevice(logical.right(), ratio), toDevice(logical.bottom(), ratio));
-    }
-};
-
 } // namespace
 
 QPoint centredClientPosition(const ScreenArea& screen, const QSize& client, const QMargins& frame) {
@@ -86,14 +64,23 @@ QPoint centredClientPosition(const ScreenArea& screen, const QSize& client, cons
     return {centredAlong(across, ratio), centredAlong(down, ratio)};
 }
 
-FrameSource& desktopFrames() {
-    static DesktopFrames frames;
-    return frames;
+std::optional<QMargins> DesktopFrames::promised(QWidget& window) {
+    return requestFrameExtents(window);
 }
 
-WindowPlacement& formPlacement() {
-    static WindowPlacement placement(desktopFrames());
-    return placement;
+std::optional<QMargins> DesktopFrames::drawn(QWidget& window) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        return drawnFrameExtents(window);
+    }
+    // Elsewhere the toolkit knows the frame of a shown window, in logical pixels.
+    const QWindow* handle = window.windowHandle();
+    if (handle == nullptr || !window.isVisible()) {
+        return std::nullopt;
+    }
+    const QMargins logical = handle->frameMargins();
+    const double ratio = handle->devicePixelRatio();
+    return QMargins(toDevice(logical.left(), ratio), toDevice(logical.top(), ratio),
+                    toDevice(logical.right(), ratio), toDevice(logical.bottom(), ratio));
 }
 
 void WindowPlacement::showCentred(QWidget& window) {
@@ -152,4 +139,4 @@ bool WindowPlacement::frameSettled(QWidget& window, const QMargins& guessed) {
     return true;
 }
 
-} // namespace ui
+} // namespace desktop

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "desktop/bell.h"
+#include "desktop/in_front.h"
+#include "desktop/key_repeats.h"
+#include "desktop/window_placement.h"
+#include "ui/desktop.h"
+
+namespace desktop {
+
+// The desktop the program runs on, and all it remembers of it: the frame the window manager
+// drew round the last window, a held key's repeats, the modal window being brought back to the
+// front, the sound theme. main makes one for the whole run; a test makes one afresh for each
+// case. It puts itself in place for its lifetime: the runtime's windows and services reach it
+// through ui::desktop().
+class Desktop final : public ui::Desktop {
+public:
+    // Names the windows after the game's launcher entry. Make it once the application object
+    // exists.
+    Desktop();
+
+    void showWindow(QWidget& window) override;
+    bool reachesKeyDown(const QKeyEvent& key) override;
+    void windowStateChanged(QWidget& window) override;
+    void windowActivated(QWidget& window) override;
+    void beep() override;
+
+private:
+    DesktopFrames frames_;
+    WindowPlacement placement_{frames_};
+    KeyRepeats repeats_;
+    InFront inFront_;
+    Bell bell_;
+    ui::ScopedDesktop inPlace_{*this};
+};
+
+} // namespace desktop

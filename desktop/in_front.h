@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace desktop {
+
+// Keeps the window the player has to deal with in front, with the keyboard.
+class InFront {
+public:
+    // The program's windows have no minimise button, but some window managers (openbox among
+    // them) still offer one, and a taskbar or a key may minimise any window. The game's tick and
+    // crashes must not run on unseen, so a minimised window comes straight back, once the
+    // window manager has finished minimising it: raised and active, so that the next key press
+    // reaches it (some window managers leave the keyboard elsewhere otherwise). A hidden window
+    // is left as it is. Called at each change of the window's state.
+    void comeBackFromMinimise(QWidget& window);
+
+    // Wayland tells a program nothing when the compositor minimises one of its windows: no
+    // state change comes. So there a shown window that stays undrawn for a second without the
+    // keyboard counts as minimised, and comes back, in front and with the keyboard. Called when
+    // a window is shown.
+    void watchForUnseenMinimise(QWidget& window);
+
+    // While a modal window is open, the windows it blocks take no key press. When the player
+    // brings one of them to the front all the same (some Wayland compositors let them, whatever
+    // the modal window's owner), the modal window comes back in front of it with the keyboard,
+    // so that its keys still work. Called at each activation of a window.
+    void keepModalWindowInFront(QWidget& activated);
+
+private:
+    void bringToFront(QWidget& modal);
+
+    // A modal window being shown afresh, until it has the keyboard again: the compositor
+    // activates a blocked window in between, which must not start another round.
+    QPointer<QWidget> reshown_;
+    // What the work queued for later hangs on: none of it runs once this is gone.
+    QObject alive_;
+    // Watches the shown windows' exposure on Wayland (see watchForUnseenMinimise).
+    std::unique_ptr<QObject> unexposedWatch_;
+};
+
+} // namespace desktop

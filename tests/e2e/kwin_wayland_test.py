@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""Plays the real program in KDE Plasma's Wayland session: KWin's own compositor
+(kwin_wayland) with XWayland, at scales 1 and 2, the game run natively on Wayland (what it
+picks for itself in a Plasma session) and through XWayland (QT_QPA_PLATFORM=xcb, a player's
+choice).
+
+usage: kwin_wayland_test.py --binary PATH --help-picture PATH --artifacts DIR [--scales R ...]
+
+Every key is pressed on whatever has the keyboard, through KWin's fake input, as a player's
+keyboard sends it; nothing is activated by hand. In each run:
+  - the startup help window opens centred, frame and all, to the device pixel, and shows the
+    help picture and Close; natively at scale 2 it is drawn at the screen's resolution: the
+    copy of the picture for that ratio, pixel for pixel, and not the 1x picture enlarged;
+  - Return presses Close and the game window opens centred, with the box at its opening;
+  - the game window, minimised, comes back with the keyboard: Down moves the box; Up too;
+  - the game window moved aside to the top-left corner, F1 opens the help window centred on
+    the screen all the same, and Space presses its Close: the game goes on;
+  - flying into the ceiling ends the game: the Game Over box opens over the game window and
+    in front of it, with the crashed box red behind it; Return ends the program with status 0
+    and nothing is left running.
+Through XWayland at scale 2 the program draws at 1x and KWin enlarges it, as Plasma does by
+default with X11 programs; the checks then read KWin's picture at the output's logical size.
+A session that cannot start fails the test, naming what is missing.
+
+Environment: KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
+"""
+
+import argparse
+import os
+import sys
+import time
+
+sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+
+import layout
+import looks
+from pixels import Image
+from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks
+from startup import await_help, check_centred, check_client_size, look
+from play import uncovered
+from window_manager_test import CRASHES_TIMEOUT, check_over
+from desktop_session import Failure, poll
+from kwin_session import LOGICAL_HEIGHT, LOGICAL_WIDTH, KWinSession
+
+# Where the game window is moved before F1: well away from the middle of the screen.
+ASIDE = (10, 10)
+# A minimised window that stays minimised shows it after this pause.
+MINIMISE_SETTLE = 0.5
+
+
+class LogicalScreen:
+    """The session as the checks shared with the X11 tests see it: the screen, the windows and
+    the screenshots in logical pixels, which at scale 1 are the device pixels. At scale 2 a
+    native window is drawn at device pixels, every other one of which is kept. X11 windows are
+    drawn at 1x there, and KWin enlarges them: the screenshot is then put together from what
+    the program drew, read from XWayland, window by window from the bottom of the stack."""
+
+    def __init__(self, session, native):
+        self.session = session
+        self.native = native
+        self.scale = 1
+        self.width, self.height = LOGICAL_WIDTH, LOGICAL_HEIGHT
+        # Drawn at 2 device pixels to the logical one, an edge falls on the device pixel nearest
+        # its place in twips, which may be the odd one beside the even one kept.
+        self.slack = 1 if native and session.scale == 2 else 0
+
+    def __getattr__(self, name):
+        return getattr(self.session, name)
+
+    def window(self, wid):
+        return self.session.window(wid, device_pixels=False)
+
+    def work_area(self):
+        return (0, 0, self.width, self.height)
+
+    def screenshot(self):
+        if self.session.scale == 1:
+            return self.session.screenshot()
+        if self.native:
+            return Image.from_ppm(self.session.screenshot()).halved().to_ppm()
+        screen = Image(self.width, self.height, bytes(self.width * self.height * 3))
+        for wid in self.session.stacking():
+            window = self.window(wid)
+            if window is not None:
+                shot = self.session.tool(["import", "-silent", "-window", str(self.x11_id(wid)),
+                                          "-depth", "8", "ppm:-"], binary=True)
+                screen = screen.pasted(Image.from_ppm(shot), window.client[:2])
+        return screen.to_ppm()
+
+
+class SessionRun(Run):
+    """A run of the program in the KWin session with the given environment, checked on its
+    logical screen."""
+
+    def __init__(self, screen, binary, recorder, name, env):
+        self.session = screen
+        self.recorder = recorder
+        self.name = name
+        self.process = screen.session.start([binary], recorder.path(name + ".log"), env=env)
+
+
+def check_platform(run, window, what):
+    on_x11 = run.session.runs_on_x11(window.id)
+    if on_x11 == run.session.native:
+        raise Failure("%s: %s runs %s" % (run.name, what,
+                                          "through XWayland" if on_x11 else "natively"))
+    ok("%s: %s runs %s" % (run.name, what, "natively on Wayland" if run.session.native
+                            else "through XWayland"))
+
+
+def check_centred_to_the_device_pixel(run, wid, what):
+    """The frame's middle lies within a device pixel of the screen's."""
+    session = run.session.session
+    window = session.window(wid)
+    area = session.work_area()
+    (dx, dy), (allowed_x, allowed_y) = looks.off_centre(window.frame, area)
+    if dx > allowed_x or dy > allowed_y:
+        raise Failure("%s: %s's frame %r is %.1f, %.1f device pixels off the middle of %r"
+                      % (run.name, what, window.frame, dx, dy, area))
+    ok("%s: %s is centred to the device pixel (frame %r)" % (run.name, what, window.frame))
+
+
+def check_drawn_at_screen_resolution(run, wid, picture_2x, picture):
+    """At scale 2 the help window shows the picture's copy for that ratio, pixel for pixel. A
+    window drawn at 1x and enlarged by KWin shows the 1x picture enlarged instead, which
+    differs from that copy in a third of its pixels, around every letter."""
+    session = run.session.session
+    window = session.window(wid)
+    client = Image.from_ppm(session.screenshot()).crop(window.client)
+    run.save("help-device-pixels", client)
+    whole = (0, 0, client.width, client.height)
+    button = tuple(2 * v for v in layout.CLOSE_BUTTON)
+    differing = client.differing_pixels(picture_2x.crop(whole), tolerance=2, skip=button)
+    enlarged = client.differing_pixels(picture.doubled().crop(whole), tolerance=2, skip=button)
+    if differing:
+        raise Failure("%s: the help window is not drawn at the screen's resolution: %d pixels "
+                      "differ from the picture for scale 2, %d from the 1x picture enlarged"
+                      % (run.name, differing, enlarged))
+    ok("%s: the help window is drawn at the screen's resolution: the picture for scale 2 pixel "
+       "for pixel (%d pixels differ from the 1x picture enlarged)" % (run.name, enlarged))
+
+
+def near(rect, expected, slack):
+    return isinstance(rect, tuple) and all(abs(a - b) <= slack for a, b in zip(rect, expected))
+
+
+def await_box_at(run, window, top, what):
+    """Waits for the yellow box to be at the given Top (to the screen's slack)."""
+    expected = layout.box_rect(top)
+    seen = []
+
+    def there():
+        seen[:] = [looks.yellow_box(look(run, window).frame)]
+        return True if near(seen[0], expected, run.session.slack) else None
+
+    try:
+        poll(what, STEP_TIMEOUT, there)
+    except Failure:
+        raise Failure("%s: %s: box expected at %r, seen at %r" % (run.name, what, expected, seen))
+    ok("%s: %s: the box is at %r (Top %d twips)" % (run.name, what, seen[0], top))
+
+
+def await_game_window(run):
+    """The game window, once it shows the box at its opening place, centred."""
+    window = run.await_window("Korravane", START_TIMEOUT)
+    check_client_size(run, window, layout.GAME_CLIENT_SIZE, "the game window")
+    window = check_centred(run, window, "the game window")
+    await_box_at(run, window, layout.BOX_OPENING_TOP, "the game window opens")
+    return window
+
+
+def check_red_behind(run, game, box):
+    """The crashed box shows red behind the Game Over box: the rows red across the box's width
+    (but for the screen's slack at its edges) are as many as the box is high."""
+    slack = run.session.slack
+    x, width = layout.span(layout.BOX_LEFT, layout.BOX_WIDTH)
+    frame = uncovered(look(run, game), box.frame)
+    run.save("game-over", frame)
+    rows = looks.red_box_rows(frame, x + slack, width - 2 * slack)
+    if rows < layout.box_rect(0)[3] - slack:
+        raise Failure("%s: no red box behind the Game Over message (%d rows red)"
+                      % (run.name, rows))
+    ok("%s: the crashed box shows red behind the Game Over box" % run.name)
+
+
+def await_back(run, window, what):
+    """Minimises the window as its title bar's minimise button does, and waits for it to be
+    shown again; returns it as shown then. A Wayland program brings a window back by showing it
+    afresh, which makes it a new window to KWin: it is looked for by its title."""
+    title = run.session.title(window.id)
+    run.session.minimise(window.id)
+    time.sleep(MINIMISE_SETTLE)
+    wid = poll("%s to come back from being minimised" % what, STEP_TIMEOUT,
+               lambda: run.one_window(title))
+    back = poll("%s to be framed again" % what, STEP_TIMEOUT, lambda: run.session.window(wid))
+    ok("%s: %s comes back when minimised" % (run.name, what))
+    return back
+
+
+def move_aside(run, wid):
+    """Moves the game window's frame to the top-left corner, as a drag of its title bar does.
+    The move is asked for again until it holds: KWin may still be placing a window it has
+    just been shown."""
+    scale = run.session.session.scale
+
+    def moved():
+        window = run.session.window(wid)
+        if window is not None and window.frame[:2] == ASIDE:
+            return window
+        run.session.move(wid, *(v * scale for v in ASIDE))
+        return None
+
+    window = poll("the game window to be moved aside", STEP_TIMEOUT, moved, interval=0.2)
+    ok("%s: the game window is moved aside (frame %r)" % (run.name, window.frame))
+    return window
+
+
+def fly_into_the_ceiling(run):
+    """Up, again and again, until a crash with no chance left ends the game; the Game Over
+    box's id."""
+    typist = [None]
+
+    def game_over():
+        if typist[0] is None or typist[0].poll() is not None:
+            typist[0] = run.session.keys_async(*["Up"] * 48)
+        return run.one_window("Game Over")
+
+    box = poll("the game to end in crashes", CRASHES_TIMEOUT, game_over, interval=0.1)
+    typist[0].wait(timeout=STEP_TIMEOUT)
+    ok("%s: flying into the ceiling ends the game" % run.name)
+    return box
+
+
+def play(session, way, binary, pictures, recorder):
+    native = way == "native"
+    screen = LogicalScreen(session, native)
+    picture = pictures["2x-halved"] if native and session.scale == 2 else pictures["1x"]
+    env = dict(session.env) if native else dict(session.env, QT_QPA_PLATFORM="xcb")
+    name = "%s-scale-%g" % (way, session.scale)
+    with SessionRun(screen, binary, recorder, name, env) as run:
+        help_window = await_help(run, picture, game_shown=False, title_bar=False)
+        check_platform(run, help_window, "the help window")
+        check_centred_to_the_device_pixel(run, help_window.id, "the startup help window")
+        if native and session.scale == 2:
+            check_drawn_at_screen_resolution(run, help_window.id, pictures["2x"],
+                                             pictures["1x"])
+        session.keys("Return")
+        game = await_game_window(run)
+        check_centred_to_the_device_pixel(run, game.id, "the game window")
+        game = await_back(run, game, "the game window")
+        session.keys("Down")
+        await_box_at(run, game, layout.BOX_OPENING_TOP + 200,
+                     "Down, pressed once the game window is back, moves the box")
+        session.keys("Up")
+        await_box_at(run, game, layout.BOX_OPENING_TOP + 100, "Up moves the box")
+        game = move_aside(run, game.id)
+        session.keys("F1")
+        help_window = await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT,
+                                 title_bar=False)
+        check_centred_to_the_device_pixel(run, help_window.id, "the help window at F1")
+        session.keys("space")
+        poll("the help window to close at Space", STEP_TIMEOUT,
+             lambda: True if not run.one_window("Help") else None)
+        ok("%s: Space presses Close" % run.name)
+        box_id = fly_into_the_ceiling(run)
+        check_over(run, box_id, game)
+        check_red_behind(run, game, run.session.window(box_id))
+        session.keys("Return")
+        run.await_exit()
+
+
+def arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--help-picture", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--scales", nargs="+", type=int, default=[1, 2])
+    parser.add_argument("--ways", nargs="+", choices=["native", "xwayland"],
+                        default=["native", "xwayland"])
+    return parser.parse_args()
+
+
+def help_pictures(path):
+    """The help picture at 1x, its copy for scale 2 (beside it, as the program has it) and that
+    copy seen at logical pixels."""
+    folder, _ = os.path.split(path)
+    twice = Image.from_file(os.path.join(folder, "help@2x.png"))
+    return {"1x": Image.from_file(path), "2x": twice,
+            "2x-halved": twice.halved()}
+
+
+def main():
+    args = arguments()
+
+    def checks(recorder, sessions):
+        pictures = help_pictures(args.help_picture)
+        for scale in args.scales:
+            session = KWinSession(recorder.folder, scale=scale)
+            sessions.append(session)
+            ok("kwin_wayland on %s with XWayland on %s, %d x %d device pixels at scale %d"
+               % (session.wayland_display, session.display, session.width, session.height,
+                  scale))
+            for way in args.ways:
+                play(session, way, args.binary, pictures, recorder)
+            session.close()
+
+    return run_checks(args.artifacts, "KWin Wayland", checks)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

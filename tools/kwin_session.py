@@ -1,0 +1,516 @@
+"""A private KDE Plasma Wayland session for the end-to-end test: KWin's own compositor
+(kwin_wayland) on a virtual output, with XWayland, a session bus, and the player's tools
+pointed at it: window look-ups, moves, minimising and closing through KWin's scripting, keys
+through KWin's fake input (tools/fake_keyboard.py), screenshots through KWin's screenshot
+interface. It shares its helpers with the sessions in desktop_session.py and
+wayland_session.py, and offers the same calls, so the same checks run in all of them.
+
+A session may be scaled, as Plasma's display settings scale a screen: the output is then as
+many device pixels larger, and KWin tells its Wayland programs that ratio. What KWin does with
+X11 programs is left as Plasma leaves it by default: they draw at 1x and KWin enlarges them.
+Geometry and screenshots are in device pixels.
+
+Standard library, and GLib's D-Bus binding (python3-gi) for KWin's interfaces; the programs
+come from tools/install-deps.sh.
+"""
+
+import json
+import os
+import re
+import select
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+
+from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, check_tools, descendants,
+                             poll, processes_with, start_process, stop_process)
+from fake_keyboard import INTERFACE as FAKE_INPUT, FakeKeyboard, KeyboardError
+from wayland_session import FOLDER_PREFIX, session_folder
+
+KWIN_TOOLS = ["kwin_wayland", "Xwayland", "dbus-daemon", "xwininfo"]
+# The logical size of the output, in Plasma's terms; at scale 2 it has twice the device pixels.
+LOGICAL_WIDTH = 1024
+LOGICAL_HEIGHT = 768
+DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+           "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "KDE_FULL_SESSION", "KDE_SESSION_VERSION"]
+# KWin's window management on the session bus, and its screenshots.
+KWIN = "org.kde.KWin"
+START_TIMEOUT = 60
+
+
+def _gio():
+    """GLib's D-Bus binding, imported when a session needs it, so that a machine without it
+    fails the test with a message that names the package."""
+    try:
+        import gi
+
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio, GLib
+    except (ImportError, ValueError):
+        raise Failure("missing Python module gi (Debian package python3-gi; "
+                      "tools/install-deps.sh installs it)") from None
+    return Gio, GLib
+
+
+def _free_x_display():
+    """An X display number that no server holds, with its listening socket: XWayland is
+    handed the socket, as a Plasma session's start-up hands it one, so KWin need not search."""
+    os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+    for number in range(120, 220):
+        lock = "/tmp/.X%d-lock" % number
+        path = "/tmp/.X11-unix/X%d" % number
+        if os.path.exists(lock) or os.path.exists(path):
+            continue
+        try:
+            fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        except FileExistsError:
+            continue
+        os.write(fd, b"%10d\n" % os.getpid())
+        os.close(fd)
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(path)
+        listener.listen(64)
+        return number, listener, (lock, path)
+    raise Failure("no free X display from :120 on")
+
+
+class KWinSession:
+    """kwin_wayland on a virtual output of LOGICAL_WIDTH x LOGICAL_HEIGHT at the given scale,
+    with XWayland on a display of its own. Logs go to logs, or to the session's folder."""
+
+    def __init__(self, logs=None, scale=1):
+        check_tools(KWIN_TOOLS)
+        self.Gio, self.GLib = _gio()
+        self.scale = scale
+        self.width = LOGICAL_WIDTH * scale
+        self.height = LOGICAL_HEIGHT * scale
+        self.kwin = None
+        self.bus = None
+        self.keyboard = None
+        self._dbus = None
+        self._x_socket = None
+        self._x_files = ()
+        self._queries = 0
+        self.folder = session_folder(tempfile.gettempdir(), FOLDER_PREFIX)
+        try:
+            self.logs = self.folder if logs is None else logs
+            self.runtime = self._private_folder("runtime")
+            self.home = self._private_folder("home")
+            self.env = self._base_env()
+            self.bus = SessionBus(self.runtime, self.env)
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
+            self._allow_fake_input()
+            self._start_kwin()
+            self.keyboard = self._await_keyboard()
+        except BaseException:
+            self.close()
+            raise
+
+    def _private_folder(self, name):
+        path = os.path.join(self.folder, name)
+        os.mkdir(path, 0o700)
+        return path
+
+    def _base_env(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in DROPPED + QT_LOOKS and not k.startswith("XDG_")}
+        env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
+                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
+        return env
+
+    def _allow_fake_input(self):
+        """KWin offers its fake input only to programs whose launcher entry asks for it, found
+        by the program's path: this interpreter, which types the session's keys, gets one. KWin
+        reads the first entry it finds for the path, so the entry takes the name of the one the
+        system may have for the interpreter (Debian's python3.X.desktop), which it hides."""
+        interpreter = os.readlink("/proc/self/exe")
+        folder = os.path.join(self.env["XDG_DATA_HOME"], "applications")
+        os.makedirs(folder)
+        name = os.path.basename(interpreter) + ".desktop"
+        with open(os.path.join(folder, name), "w") as entry:
+            entry.write("[Desktop Entry]\nType=Application\nName=Korravane test keyboard\n"
+                        "NoDisplay=true\nExec=%s\nX-KDE-Wayland-Interfaces=%s\n"
+                        % (interpreter, FAKE_INPUT))
+
+    @property
+    def kwin_log(self):
+        return os.path.join(self.logs, "kwin_wayland.log")
+
+    def _start_kwin(self):
+        # The binary carries a file capability (to raise its priority) that a container refuses
+        # to grant: a plain copy of it runs. It must keep its name, which it looks itself up by.
+        binary = os.path.join(self.folder, "bin", "kwin_wayland")
+        os.mkdir(os.path.dirname(binary))
+        shutil.copy(shutil.which("kwin_wayland"), binary)
+        number, self._x_socket, self._x_files = _free_x_display()
+        self.display = ":%d" % number
+        self.wayland_display = "wayland-korravane"
+        env = dict(self.env,
+                   # Screenshots without asking the user, as a test must take them.
+                   KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
+                   # KWin's scripts print to its log, where queries read the answers.
+                   QT_FORCE_STDERR_LOGGING="1")
+        command = [binary, "--virtual", "--socket", self.wayland_display,
+                   "--width", str(LOGICAL_WIDTH), "--height", str(LOGICAL_HEIGHT),
+                   "--scale", str(self.scale), "--no-lockscreen", "--no-global-shortcuts",
+                   "--xwayland", "--xwayland-fd", str(self._x_socket.fileno()),
+                   "--xwayland-display", self.display]
+        self.kwin = start_process(command, env, self.kwin_log,
+                                  pass_fds=(self._x_socket.fileno(),))
+        poll("kwin_wayland's socket", START_TIMEOUT, self._socket_ready)
+        # What a program started in a Plasma Wayland session finds.
+        self.env.update(WAYLAND_DISPLAY=self.wayland_display, DISPLAY=self.display,
+                        XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="KDE",
+                        KDE_FULL_SESSION="true", KDE_SESSION_VERSION="5")
+        self._dbus = self.Gio.DBusConnection.new_for_address_sync(
+            self.bus.address, self.Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | self.Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        poll("KWin's scripting on the session bus", START_TIMEOUT,
+             lambda: self._windows(check_alive=True, quiet=True))
+
+    def _await_keyboard(self):
+        """A fake keyboard, once KWin offers one (it reads the launcher entries that allow it
+        from a cache it may still be building); a failure names why KWin refused."""
+        refused = []
+
+        def offered():
+            self._alive()
+            try:
+                return FakeKeyboard(os.path.join(self.runtime, self.wayland_display))
+            except KeyboardError as error:
+                refused[:] = [str(error)]
+                return None
+
+        try:
+            return poll("KWin to offer its fake input", START_TIMEOUT, offered)
+        except Failure as error:
+            raise Failure("%s: %s" % (error, refused[0] if refused else "no answer")) from None
+
+    def _alive(self):
+        if self.kwin.poll() is not None:
+            raise Failure("kwin_wayland exited with status %d (see %s)"
+                          % (self.kwin.returncode, self.kwin_log))
+
+    def _socket_ready(self):
+        self._alive()
+        return True if os.path.exists(os.path.join(self.runtime, self.wayland_display)) else None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *error):
+        self.close()
+
+    def close(self):
+        if self.keyboard is not None:
+            self.keyboard.close()
+            self.keyboard = None
+        stop_process(self.kwin)
+        if self.bus is not None:
+            self.bus.close()
+            self.bus = None
+        if self._x_socket is not None:
+            self._x_socket.close()
+            self._x_socket = None
+        for path in self._x_files:
+            try:
+                os.unlink(path)
+            except FileNotFoundError:
+                pass
+        self._x_files = ()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start(self, command, log_path=None, env=None):
+        """Starts a program of the session (see start_process), with the session's environment
+        or env."""
+        return start_process(command, self.env if env is None else env, log_path,
+                             cwd=self.folder)
+
+    # KWin's session-bus interfaces.
+
+    def _call(self, path, interface, method, arguments=None, reply=None, timeout=30):
+        GLib = self.GLib
+        try:
+            result = self._dbus.call_sync(KWIN, path, interface, method, arguments,
+                                          GLib.VariantType.new(reply) if reply else None,
+                                          self.Gio.DBusCallFlags.NONE, timeout * 1000, None)
+        except GLib.Error as error:
+            raise Failure("KWin's %s.%s failed: %s" % (interface, method, error.message))
+        return result.unpack() if result is not None else None
+
+    def _script(self, body):
+        """Runs a KWin script whose body returns a value, and returns that value: the script
+        prints it as JSON behind a marker of its own, and KWin's log has it."""
+        self._queries += 1
+        name = "korravane-query-%d" % self._queries
+        path = os.path.join(self.folder, name + ".js")
+        with open(path, "w") as out:
+            out.write("print(%s + JSON.stringify((function () {\n%s\n})()));\n"
+                      % (json.dumps(name + " "), body))
+        with open(self.kwin_log, "rb") as log:
+            log.seek(0, os.SEEK_END)
+            start = log.tell()
+        GLib = self.GLib
+        (number,) = self._call("/Scripting", "org.kde.kwin.Scripting", "loadScript",
+                               GLib.Variant("(ss)", (path, name)), "(i)")
+        script = self._script_path(number)
+        self._call(script, "org.kde.kwin.Script", "run")
+        try:
+            return poll("KWin's script %s to answer" % name, 20,
+                        lambda: self._answer(start, name), interval=0.01)
+        finally:
+            self._call("/Scripting", "org.kde.kwin.Scripting", "unloadScript",
+                       GLib.Variant("(s)", (name,)), "(b)")
+            os.unlink(path)
+
+    def _script_path(self, number):
+        """Where KWin puts a loaded script on the bus: KWin 5 at /N, later ones at
+        /Scripting/ScriptN."""
+        for path in ("/Scripting/Script%d" % number, "/%d" % number):
+            try:
+                self._dbus.call_sync(KWIN, path, "org.freedesktop.DBus.Properties", "GetAll",
+                                     self.GLib.Variant("(s)", ("org.kde.kwin.Script",)), None,
+                                     self.Gio.DBusCallFlags.NONE, 30000, None)
+                return path
+            except self.GLib.Error:
+                continue
+        raise Failure("KWin put its script %d nowhere on the bus" % number)
+
+    def _answer(self, start, name):
+        self._alive()
+        with open(self.kwin_log, "rb") as log:
+            log.seek(start)
+            text = log.read().decode(errors="replace")
+        marker = name + " "
+        at = text.find(marker)
+        if at < 0:
+            return None
+        return json.loads(text[at + len(marker):].split("\n", 1)[0])
+
+    def _windows(self, check_alive=False, quiet=False):
+        """Every normal window and dialog, the bottom of the stack first: id, caption, whether
+        minimised and active, the frame and the client area (logical pixels)."""
+        if check_alive:
+            self._alive()
+        try:
+            return self._script(WINDOWS_SCRIPT)
+        except Failure:
+            if quiet:
+                return None
+            raise
+
+    def _with_window(self, wid, statement):
+        """Runs statement on the window with id wid, named w there."""
+        body = ("var all = workspace.clientList();\n"
+                "for (var i = 0; i < all.length; ++i) {\n"
+                "  var w = all[i];\n"
+                "  if (w.internalId.toString() === %s) { %s; return true; }\n"
+                "}\nreturn false;" % (json.dumps(wid), statement))
+        return self._script(body)
+
+    def _find(self, wid):
+        return next((w for w in self._windows() if w["id"] == wid), None)
+
+    # The calls every session offers.
+
+    def screenshot(self, device_pixels=True):
+        """The whole output at its device pixels, or drawn at its logical size, as a binary PPM
+        (P6, 8 bits)."""
+        return Screenshot(self).take(device_pixels)
+
+    def visible_windows(self, title):
+        return [w["id"] for w in self._windows()
+                if w["caption"] == title and not w["minimized"]]
+
+    def wait_window(self, title, timeout=30):
+        return poll("a window titled %r" % title, timeout,
+                    lambda: (self.visible_windows(title) or [None])[0], interval=0.05)
+
+    def window(self, wid, device_pixels=True):
+        """The window's client area and KWin's frame round it, in device pixels (or logical
+        ones); None while it is not shown."""
+        found = self._find(wid)
+        if found is None or found["minimized"]:
+            return None
+        client = self._client_area(found)
+        if client is None:
+            return None
+        s = self.scale if device_pixels else 1
+        fx, fy, fw, fh = (round(v * s) for v in found["frame"])
+        cx, cy, cw, ch = (round(v * s) for v in client)
+        return Window(wid, cx, cy, cw, ch, (cx - fx, fx + fw - cx - cw, cy - fy,
+                                            fy + fh - cy - ch))
+
+    def work_area(self):
+        """The part of the output that panels leave free (x, y, width, height), in device
+        pixels: all of it, with no Plasma panel in the session."""
+        return (0, 0, self.width, self.height)
+
+    def x11_id(self, wid):
+        """The X11 window id of a window shown through XWayland; None for a Wayland one."""
+        found = self._find(wid)
+        return found["x11"] if found else None
+
+    def runs_on_x11(self, wid):
+        return self.x11_id(wid) is not None
+
+    def _client_area(self, found):
+        """The client area in logical pixels. A Wayland window's surface is its client area
+        (KWin draws the frame outside it); an X11 window's is the frame KWin puts it in, so
+        the client window is looked up on the X server, whose pixels are logical ones."""
+        if found["x11"] is None:
+            return found["surface"]
+        info = self.tool(["xwininfo", "-id", str(found["x11"])], check=False)
+        keys = ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"]
+        values = [re.search(r"%s:\s+(-?\d+)" % key, info) for key in keys]
+        return [int(m.group(1)) for m in values] if all(values) else None
+
+    def tool(self, command, check=True, timeout=30, binary=False):
+        """Runs a tool in the session (an X11 one talks to its XWayland); its output, as text
+        or as bytes."""
+        result = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=timeout)
+        if check and result.returncode != 0:
+            raise Failure("%s failed: %s"
+                          % (" ".join(command), result.stderr.decode(errors="replace")))
+        return result.stdout if binary else result.stdout.decode(errors="replace")
+
+    def title(self, wid):
+        found = self._find(wid)
+        return found["caption"] if found else None
+
+    def stacking(self):
+        return [w["id"] for w in self._windows()]
+
+    def focused(self, wid):
+        found = self._find(wid)
+        return bool(found and found["active"])
+
+    def minimised(self, wid):
+        found = self._find(wid)
+        return bool(found and found["minimized"])
+
+    def activate(self, wid):
+        self._with_window(wid, "workspace.activeClient = w")
+        poll("window %s to take the keyboard" % wid, 20,
+             lambda: True if self.focused(wid) else None)
+
+    def minimise(self, wid):
+        """What a minimise button or the task manager does."""
+        self._with_window(wid, "w.minimized = true")
+
+    def move(self, wid, x, y):
+        """Moves the window's frame to x, y (device pixels), as a drag of its title bar does."""
+        s = self.scale
+        self._with_window(wid, "var g = w.frameGeometry; w.frameGeometry = {x: %g, y: %g, "
+                               "width: g.width, height: g.height}" % (x / s, y / s))
+
+    def close_by_window_manager(self, wid):
+        """What the title-bar close box does."""
+        self._with_window(wid, "w.closeWindow()")
+
+    def keys(self, *names):
+        try:
+            self.keyboard.press(names, 20)
+        except KeyboardError as error:
+            raise Failure("KWin's fake input: %s" % error) from None
+
+    def keys_async(self, *names, delay=10):
+        """Starts typing without waiting, through a keyboard of its own; the caller reaps the
+        returned process."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_keyboard.py")
+        return self.start([sys.executable, script, str(delay)] + list(names), os.devnull)
+
+    def processes_on_display(self):
+        """The ids of processes started in this session, other than KWin with what it started
+        (XWayland) and the session bus with its services."""
+        mine = {os.getpid(), self.kwin.pid} | descendants(self.kwin.pid) | self.bus.processes()
+        return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.kwin.pid, mine)
+
+
+# The windows a player deals with, bottom of the stack first, with what the checks read.
+WINDOWS_SCRIPT = """
+function rect(r) { return [r.x, r.y, r.width, r.height]; }
+var all = workspace.clientList().slice();
+all.sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
+var found = [];
+for (var i = 0; i < all.length; ++i) {
+  var w = all[i];
+  if (!w.normalWindow && !w.dialog) continue;
+  found.push({id: w.internalId.toString(), caption: w.caption, minimized: w.minimized,
+              active: w.active, frame: rect(w.frameGeometry), surface: rect(w.bufferGeometry),
+              x11: w.windowId || null});
+}
+return found;
+"""
+
+
+class Screenshot:
+    """One picture of the whole output through KWin's screenshot interface, which writes the
+    pixels to a pipe while the call is answered: the pipe is read meanwhile, until it has the
+    whole picture."""
+
+    def __init__(self, session):
+        self.session = session
+        self.data = bytearray()
+        self.done = threading.Event()
+
+    def _drain(self, fd):
+        while not self.done.is_set():
+            ready, _, _ = select.select([fd], [], [], 0.05)
+            chunk = os.read(fd, 1 << 20) if ready else None
+            if chunk == b"":
+                return  # every writer has closed the pipe
+            if chunk:
+                self.data += chunk
+
+    def take(self, device_pixels):
+        Gio, GLib = self.session.Gio, self.session.GLib
+        read_end, write_end = os.pipe()
+        reader = threading.Thread(target=self._drain, args=(read_end,), daemon=True)
+        reader.start()
+        fds = Gio.UnixFDList.new()
+        fds.append(write_end)
+        os.close(write_end)
+        options = {"native-resolution": GLib.Variant("b", device_pixels),
+                   "include-cursor": GLib.Variant("b", False)}
+        try:
+            result, _ = self.session._dbus.call_with_unix_fd_list_sync(
+                KWIN, "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
+                "CaptureWorkspace", GLib.Variant("(a{sv}h)", (options, 0)),
+                GLib.VariantType.new("(a{sv})"), Gio.DBusCallFlags.NONE, 30000, fds, None)
+            info = result.unpack()[0]
+            size = info["stride"] * info["height"]
+            poll("KWin's screenshot to arrive", 30,
+                 lambda: True if len(self.data) >= size or not reader.is_alive() else None,
+                 interval=0.01)
+        except GLib.Error as error:
+            raise Failure("KWin's screenshot failed: %s" % error.message)
+        finally:
+            self.done.set()
+            reader.join()
+            os.close(read_end)
+        return _as_ppm(info, bytes(self.data))
+
+
+# The toolkit's pixel formats KWin writes: 32 bits, blue first in memory (little-endian ARGB)
+# or red first (RGBA).
+BGRA_FORMATS = {4, 5, 6}
+RGBA_FORMATS = {17, 18, 19}
+
+
+def _as_ppm(info, data):
+    width, height, stride, kind = info["width"], info["height"], info["stride"], info["format"]
+    if kind not in BGRA_FORMATS | RGBA_FORMATS or len(data) < stride * height:
+        raise Failure("KWin's screenshot: %d bytes of format %d for %d x %d"
+                      % (len(data), kind, width, height))
+    rows = b"".join(data[y * stride : y * stride + width * 4] for y in range(height))
+    rgb = bytearray(width * height * 3)
+    red, blue = (2, 0) if kind in BGRA_FORMATS else (0, 2)
+    rgb[0::3], rgb[1::3], rgb[2::3] = rows[red::4], rows[1::4], rows[blue::4]
+    return b"P6\n%d %d\n255\n" % (width, height) + bytes(rgb)

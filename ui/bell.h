@@ -1,9 +1,0 @@
-#pragma once
-
-namespace ui {
-
-// Rings the desktop's bell: the sound theme's "bell" event, or the toolkit's beep where the
-// sound theme cannot play it.
-void ringBell();
-
-} // namespace ui

@@ -1,0 +1,49 @@
+#include "ui/desktop.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+Desktop*& inPlace() {
+    static Desktop toolkitAlone;
+    static Desktop* current = &toolkitAlone;
+    return current;
+}
+
+} // namespace
+
+void Desktop::showWindow(QWidget& window) {
+    window.show();
+}
+
+bool Desktop::reachesKeyDown(const QKeyEvent& key) {
+    return key.type() == QEvent::KeyPress;
+}
+
+void Desktop::windowStateChanged(QWidget& /*window*/) {
+}
+
+void Desktop::windowActivated(QWidget& /*window*/) {
+}
+
+void Desktop::beep() {
+    QApplication::beep();
+}
+
+Desktop& desktop() {
+    return *inPlace();
+}
+
+ScopedDesktop::ScopedDesktop(Desktop& replacement) : previous_(inPlace()) {
+    inPlace() = &replacement;
+}
+
+ScopedDesktop::~ScopedDesktop() {
+    inPlace() = previous_;
+}
+
+} // namespace ui

@@ -1,0 +1,54 @@
+#pragma once
+
+class QKeyEvent;
+class QWidget;
+
+namespace ui {
+
+// What the forms runtime asks of the desktop its windows live on. The runtime's windows call
+// these at the moments named; the desktop layer (desktop/) answers them for the real window
+// systems, and tests put stand-ins in place. With no desktop in place the toolkit alone
+// answers: a window shows where the toolkit puts it, every key press reaches the window, a
+// minimised or covered window stays as it is, and the beep is the toolkit's.
+class Desktop {
+public:
+    Desktop() = default;
+    virtual ~Desktop() = default;
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Shows a top-level window, at each showing: where it opens, and in which frame, is the
+    // desktop's to say.
+    virtual void showWindow(QWidget& window);
+
+    // Every key press and release the window system delivers to a window passes through here,
+    // in order: true for a press that reaches the window's key-down handler. A held key's repeat
+    // that the desktop merges into the key-down before it does not.
+    virtual bool reachesKeyDown(const QKeyEvent& key);
+
+    // A window's state has changed: it may have been minimised.
+    virtual void windowStateChanged(QWidget& window);
+
+    // A window has been activated: while a modal window is open, that may be one it blocks.
+    virtual void windowActivated(QWidget& window);
+
+    // The beep the program's Beep makes.
+    virtual void beep();
+};
+
+// The desktop in place: the toolkit alone unless one has been put in place.
+Desktop& desktop();
+
+// Puts a desktop in place for its lifetime.
+class ScopedDesktop {
+public:
+    explicit ScopedDesktop(Desktop& replacement);
+    ~ScopedDesktop();
+    ScopedDesktop(const ScopedDesktop&) = delete;
+    ScopedDesktop& operator=(const ScopedDesktop&) = delete;
+
+private:
+    Desktop* previous_;
+};
+
+} // namespace ui
