@@ -38,8 +38,7 @@ import looks
 from pixels import Image
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks
 from startup import await_help, check_centred, check_client_size, look
-from play import uncovered
-from window_manager_test import CRASHES_TIMEOUT, check_over
+from play import CRASHES_TIMEOUT, check_over, uncovered
 from desktop_session import Failure, poll
 from kwin_session import LOGICAL_HEIGHT, LOGICAL_WIDTH, KWinSession
 
