@@ -167,9 +167,10 @@ def test_set_system(release, base, cache, repositories, logs):
         os.remove(old)  # made for a test set that has changed since
     log("test set: installing %d packages into a copy of the base system" % len(packages))
     with Machine("test-set", base, cache, repositories, logs) as machine:
+        # The downloads stay in the shared cache, which is mounted, not saved with the system.
         machine.as_root("apt-get update -qq\n"
-                        "apt-get install -y -q --no-install-recommends %s\n"
-                        "apt-get clean" % " ".join(packages), "test-set.log", timeout=3600)
+                        "apt-get install -y -q --no-install-recommends %s" % " ".join(packages),
+                        "test-set.log", timeout=3600)
         machine.unmount()
         save_system(machine.root, tarball, leave_out=["/var/lib/apt/lists"])
     return tarball

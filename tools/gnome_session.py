@@ -112,7 +112,7 @@ globalThis.korravane = {
     rect(r) { return [r.x, r.y, r.width, r.height]; },
     describe(w) {
         const actor = w.get_compositor_private();
-        const dim = actor ? actor.get_effect('dim') : null;
+        const dim = actor ? actor.get_effect('gnome-shell-window-dimmer') : null;
         return {
             id: String(w.get_id()), title: w.get_title(),
             frame: this.rect(w.get_frame_rect()),

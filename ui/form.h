@@ -18,7 +18,7 @@ namespace ui {
 //
 // A form names no owner window, modal or not: a window that names one is placed, moved and
 // dimmed with it by some desktops (GNOME Shell attaches a modal one to it). While a modal form
-// is open it is kept in front of the others all the same (in_front.h).
+// is open the desktop keeps it in front of the others all the same (ui/desktop.h).
 class Form : public QWidget {
 public:
     Form(const QString& caption, float clientWidth, float clientHeight,

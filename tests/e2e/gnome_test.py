@@ -19,8 +19,8 @@ whatever has the focus. Each run:
     in front of it with the keyboard, and Space closes it.
   - The game window, minimised, comes back and takes the next Down.
   - Flying into the ceiling ends the game: the Game Over box opens over the game window and
-    above it, the crashed box red behind it, and Return ends the program with status 0,
-    leaving no window and no process behind.
+    above it (natively: above it, where the shell places it), the crashed box red behind it,
+    and Return on it ends the program with status 0, leaving no window and no process behind.
 A session that cannot start fails, naming what it lacks. Every wait polls for what it needs,
 with a time limit. The screenshots that the checks looked at are kept when a check fails, and
 their folder is printed.
@@ -121,6 +121,7 @@ def check_own_window(run, game, help_window):
     if session.dimmed(game.id):
         raise Failure("%s: the shell dimmed the game window behind the help window" % run.name)
     x, y = help_window.frame[:2]
+    game_frame = session.window(game.id).frame
     session.move(help_window.id, x + 40, y + 40)
 
     def moved():
@@ -128,7 +129,7 @@ def check_own_window(run, game, help_window):
         return now if now is not None and now.frame[:2] != (x, y) else None
 
     moved = poll("the help window to move", STEP_TIMEOUT, moved)
-    if session.window(game.id).frame != game.frame:
+    if session.window(game.id).frame != game_frame:
         raise Failure("%s: the game window moved with the help window" % run.name)
     ok("%s: the help window at F1 is a window of its own: not attached, the game window not"
        " dimmed, and it moves alone (to %r)" % (run.name, moved.frame[:2]))
@@ -173,11 +174,15 @@ def play(session, binary, picture, recorder, native):
         poll("the help window to close at Space", STEP_TIMEOUT,
              lambda: True if not run.one_window("Help") else None)
         check_pause_kept_in_front(run, game, lambda: run.await_window("Help", STEP_TIMEOUT))
-        if not native: await_back(run, game.id, "the game window")
+        await_back(run, game.id, "the game window")
         check_box_moves(run, game, "Down", DOWN, "Down after the game window came back")
         box = fly_into_the_ceiling(run, game)
         check_over(run, box, game, placed=not native)
         check_red_box_behind(run, game, box)
+        # The player clicks the box first: a key still typed on the game window as the box
+        # opens can keep the shell from giving the box the keyboard (GNOME's focus-stealing
+        # prevention), as the other window managers' tests click it too.
+        session.activate(box)
         session.keys("Return")
         run.await_exit()
 

@@ -50,9 +50,9 @@ def check_down_and_up(run, window):
 
 
 def move_aside(run, window):
-    """Moves the game window out of the middle of the screen, to its top-left corner, as a
-    player may drag it before pressing F1; returns the window where it now is."""
-    run.session.move(window.id, 0, 0)
+    """Moves the game window out of the middle of the screen, to the top-left corner of its work
+    area, as a player may drag it before pressing F1; returns the window where it now is."""
+    run.session.move(window.id, *run.session.work_area()[:2])
 
     def aside():
         now = run.session.window(window.id)
