@@ -2,6 +2,7 @@
 
 #include "desktop/frame_extents.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -18,7 +19,11 @@ namespace {
 // most: a window manager frames a window within milliseconds, a busy one within a second or
 // two, and a desktop with no window manager never does.
 constexpr int frameCheckMilliseconds = 5;
-constexpr int frameChecks = 600;
+constexpr int frameAwaitMilliseconds = 3000;
+// Once drawn, the frame is looked at this often, and for this long, in case the window manager
+// draws it again otherwise (mutter did, up to 0.6 s later).
+constexpr int redrawCheckMilliseconds = 20;
+constexpr int redrawWatchMilliseconds = 1500;
 
 // The toolkit's mapping of a logical coordinate, from the screen's edge, onto device pixels.
 int toDevice(int logical, double ratio) {
@@ -46,6 +51,23 @@ int centredAlong(const Axis& axis, double ratio) {
     const int above = below + 1;
     const auto miss = [&](int logical) { return std::abs(toDevice(logical, ratio) - ideal); };
     return axis.screenStart + (miss(above) < miss(below) ? above : below);
+}
+
+// Whether the window has been moved since it was placed for the frame it had. A window manager
+// that draws a new frame keeps either the client area or the frame's outer corner in place; a
+// player dragging the window moves both.
+bool movedSincePlaced(const QWidget& window, const QPoint& placedAt, const QMargins& oldFrame,
+                      const QMargins& newFrame) {
+    const QPoint shift = window.geometry().topLeft() - placedAt; // logical pixels
+    if (shift.isNull()) {
+        return false;
+    }
+    const double ratio = window.devicePixelRatio();
+    const auto keptOuterCorner = [ratio](int logicalShift, int frameGrowth) {
+        return std::abs(logicalShift * ratio - frameGrowth) <= ratio;
+    };
+    return !keptOuterCorner(shift.x(), newFrame.left() - oldFrame.left()) ||
+           !keptOuterCorner(shift.y(), newFrame.top() - oldFrame.top());
 }
 
 } // namespace
@@ -87,7 +109,7 @@ void WindowPlacement::showCentred(QWidget& window) {
     const QMargins guessed = bestGuess(window);
     centre(window, guessed);
     window.show();
-    awaitFrame(window, guessed);
+    watchFrame(window, guessed);
 }
 
 QMargins WindowPlacement::bestGuess(QWidget& window) {
@@ -109,14 +131,21 @@ void WindowPlacement::centre(QWidget& window, const QMargins& frame) {
     window.setGeometry(QRect(centredClientPosition(area, window.size(), frame), window.size()));
 }
 
-void WindowPlacement::awaitFrame(QWidget& window, const QMargins& guessed) {
+void WindowPlacement::watchFrame(QWidget& window, const QMargins& guessed) {
     // The window owns the timer, so neither outlives the other.
     auto* timer = new QTimer(&window);
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(frameCheckMilliseconds);
     QObject::connect(timer, &QTimer::timeout, &window,
-                     [this, &window, timer, guessed, checksLeft = frameChecks]() mutable {
-                         if (frameSettled(window, guessed) || --checksLeft == 0) {
+                     [this, &window, timer, watch = FrameWatch{guessed, std::nullopt},
+                      until = QDeadlineTimer(frameAwaitMilliseconds)]() mutable {
+                         const bool wasDrawn = watch.placedAt.has_value();
+                         const bool watching = followFrame(window, watch);
+                         if (!wasDrawn && watch.placedAt) {
+                             timer->setInterval(redrawCheckMilliseconds);
+                             until.setRemainingTime(redrawWatchMilliseconds);
+                         }
+                         if (!watching || until.hasExpired()) {
                              timer->stop();
                              timer->deleteLater();
                          }
@@ -124,17 +153,24 @@ void WindowPlacement::awaitFrame(QWidget& window, const QMargins& guessed) {
     timer->start();
 }
 
-bool WindowPlacement::frameSettled(QWidget& window, const QMargins& guessed) {
+bool WindowPlacement::followFrame(QWidget& window, FrameWatch& watch) {
     if (!window.isVisible()) {
-        return true; // gone before the window manager framed it: nothing left to place
+        return false; // hidden: nothing left to place
     }
     const std::optional<QMargins> drawn = frames_.drawn(window);
     if (!drawn) {
-        return false;
+        return true; // not framed yet
     }
     lastFrame_ = drawn;
-    if (*drawn != guessed) {
+    if (*drawn != watch.centredFor) {
+        if (watch.placedAt && movedSincePlaced(window, *watch.placedAt, watch.centredFor, *drawn)) {
+            return false; // the player's now: it stays where they put it
+        }
         centre(window, *drawn);
+        watch.centredFor = *drawn;
+        watch.placedAt = window.geometry().topLeft();
+    } else if (!watch.placedAt) {
+        watch.placedAt = window.geometry().topLeft(); // drawn as guessed
     }
     return true;
 }

@@ -51,7 +51,10 @@ public:
 
 // Shows windows centred. A window manager may tell a window's frame only once it has drawn
 // it: until then the frame drawn round the last window stands in for it, and the window is
-// centred again, at once, when its own frame turns out to differ.
+// centred again, at once, when its own frame turns out to differ. Some draw the frame again
+// otherwise a moment later (mutter through XWayland at scale 2 first draws a title bar at
+// scale 1): for a while after the first one, a new frame centres the window again, unless the
+// player has moved it meanwhile.
 class WindowPlacement {
 public:
     explicit WindowPlacement(FrameSource& frames) : frames_(frames) {}
@@ -62,12 +65,19 @@ public:
     std::optional<QMargins> lastFrame() const { return lastFrame_; }
 
 private:
+    // What is known of a shown window whose frame is being watched.
+    struct FrameWatch {
+        QMargins centredFor;
+        // Where the client area lay once centred for a drawn frame; nothing until one is drawn.
+        std::optional<QPoint> placedAt;
+    };
+
     QMargins bestGuess(QWidget& window);
     void centre(QWidget& window, const QMargins& frame);
-    void awaitFrame(QWidget& window, const QMargins& guessed);
-    // Whether the window needs watching no more: its frame is drawn (and the window centred
-    // again if the frame differs from the one guessed), or the window is hidden.
-    bool frameSettled(QWidget& window, const QMargins& guessed);
+    void watchFrame(QWidget& window, const QMargins& guessed);
+    // One look at the window's frame, centring the window again if the frame has changed;
+    // whether the window is still worth watching.
+    bool followFrame(QWidget& window, FrameWatch& watch);
 
     FrameSource& frames_;
     std::optional<QMargins> lastFrame_;

@@ -198,4 +198,56 @@ TEST(WindowPlacement, APromiseOutweighsTheLastWindowsFrame) {
     EXPECT_TRUE(centredWith(second, uneven));
 }
 
+// A window manager may draw a window's frame once and then draw it again otherwise (a title bar
+// at the screen's scale only a moment later, as mutter through XWayland does at scale 2), and
+// keeps either the client area or the frame's outer corner in place as it does. The window is
+// centred again for the new frame, unless the player has moved it in between.
+struct Redraw {
+    const char* what;
+    bool outerCornerKept;
+    QPoint playerMove; // logical pixels, before the frame is drawn again
+};
+
+std::ostream& operator<<(std::ostream& out, const Redraw& r) {
+    return out << r.what;
+}
+
+class FrameDrawnAgain : public testing::TestWithParam<Redraw> {};
+
+TEST_P(FrameDrawnAgain, CentresForTheNewFrameUnlessThePlayerMovedTheWindow) {
+    const Redraw& r = GetParam();
+    const QMargins tallTitleBar(0, 2 * titleBarOnly.top(), 0, 0);
+    ScriptedFrames frames;
+    frames.promise = titleBarOnly;
+    frames.drawing = titleBarOnly;
+    desktop::WindowPlacement placement(frames);
+    Window window(small);
+    placement.showCentred(window);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return placement.lastFrame() == titleBarOnly; }, frameWaitMs));
+    ASSERT_TRUE(centredWith(window, titleBarOnly)) << "drawn as guessed";
+
+    window.move(window.pos() + r.playerMove);
+    if (r.outerCornerKept) {
+        const double growth = (tallTitleBar.top() - titleBarOnly.top()) / window.devicePixelRatio();
+        window.move(window.pos() + QPoint(0, static_cast<int>(std::lround(growth))));
+    }
+    const QRect before = window.geometry();
+    frames.drawing = tallTitleBar;
+    if (r.playerMove.isNull()) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return centredWith(window, tallTitleBar); }, frameWaitMs))
+            << static_cast<const char*>(centredWith(window, tallTitleBar).message());
+    } else {
+        QTest::qWait(200);
+        EXPECT_EQ(window.geometry(), before) << "pulled back from where the player put it";
+    }
+    EXPECT_EQ(placement.lastFrame(), tallTitleBar);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameDrawnAgain,
+    testing::Values(Redraw{"client area kept", false, {}}, Redraw{"outer corner kept", true, {}},
+                    Redraw{"moved by the player", false, {-40, -30}},
+                    Redraw{"moved by the player, outer corner kept", true, {-40, -30}}));
+
 } // namespace
