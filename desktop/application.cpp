@@ -1,5 +1,6 @@
 #include "desktop/application.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -36,19 +37,38 @@ int reportNoDisplay() {
     return 1;
 }
 
-std::string_view platformFor(std::string_view named, bool x11Display, bool waylandDisplay) {
+namespace {
+
+bool namesKde(std::string_view desktops) {
+    while (!desktops.empty()) {
+        const std::size_t end = std::min(desktops.find(':'), desktops.size());
+        if (desktops.substr(0, end) == "KDE") {
+            return true;
+        }
+        desktops.remove_prefix(std::min(end + 1, desktops.size()));
+    }
+    return false;
+}
+
+} // namespace
+
+std::string_view platformFor(std::string_view named, bool x11Display, bool waylandDisplay,
+                             std::string_view desktops) {
     if (!named.empty()) {
         return {};
     }
+    if (x11Display && waylandDisplay) {
+        return namesKde(desktops) ? "wayland;xcb" : "xcb;wayland";
+    }
     if (x11Display) {
-        return waylandDisplay ? "xcb;wayland" : "xcb";
+        return "xcb";
     }
     return waylandDisplay ? "wayland" : "";
 }
 
 CommandLine::CommandLine(int argc, char** argv)
-    : platform_(
-          platformFor(variable("QT_QPA_PLATFORM"), isSet("DISPLAY"), isSet("WAYLAND_DISPLAY"))) {
+    : platform_(platformFor(variable("QT_QPA_PLATFORM"), isSet("DISPLAY"), isSet("WAYLAND_DISPLAY"),
+                            variable("XDG_CURRENT_DESKTOP"))) {
     values_.assign(argv, argv + argc);
     if (!platform_.empty() && !values_.empty()) {
         values_.insert(values_.begin() + 1, {platformOption_.data(), platform_.data()});

@@ -15,8 +15,12 @@ int reportNoDisplay();
 // The windowing platform to run on when the player has named none (QT_QPA_PLATFORM): X11
 // wherever an X server is named, since only there can the program centre its windows, with
 // Wayland to fall back on if that server does not answer; Wayland where it alone is named.
-// Empty when the player has named one or no display is named at all.
-std::string_view platformFor(std::string_view named, bool x11Display, bool waylandDisplay);
+// In KDE Plasma's Wayland session (the desktops named by XDG_CURRENT_DESKTOP, a colon-separated
+// list, include KDE) Wayland comes first: KWin opens new windows centred itself, and draws a
+// Wayland program at the screen's scale, while by default it draws an X11 one at 1x and
+// enlarges it, blurred. Empty when the player has named one or no display is named at all.
+std::string_view platformFor(std::string_view named, bool x11Display, bool waylandDisplay,
+                             std::string_view desktops = {});
 
 // The command line for the application object: the program's name, the platform chosen by
 // platformFor for this process's environment, then the player's own arguments, where a

@@ -11,6 +11,7 @@ Desktop::Desktop() {
 
 void Desktop::showWindow(QWidget& window) {
     placement_.showCentred(window);
+    inFront_.watchForUnseenMinimise(window);
 }
 
 bool Desktop::reachesKeyDown(const QKeyEvent& key) {

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace desktop {
 
@@ -16,6 +18,58 @@ bool minimisedOnScreen(const QWidget& window) {
 bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
+
+// How long a shown window may go unexposed before it counts as minimised. A compositor that is
+// merely slow to draw (the toolkit waits a tenth of a second for it) exposes the window again
+// well within this, even software-rendered at scale 2 on a busy machine.
+constexpr int minimisedAfter = 1000;
+
+// A minimising compositor takes the keyboard from the window and stops drawing it, so it stops
+// asking for frames, and the toolkit reports the window as no longer exposed. A shown window
+// that stays unexposed without the keyboard is brought back the one way a Wayland program can:
+// shown afresh, in front and with the keyboard. (A window the program keeps too busy to draw
+// for a moment, as in a crash's pause, is unexposed too, but keeps the keyboard.) A dialog
+// cannot be shown afresh (hiding it would end its modal loop as if it had been answered);
+// compositors minimise it only with the window it belongs to, which comes back with it.
+class UnexposedWatch final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose) {
+            auto* handle = static_cast<QWindow*>(watched);
+            // Each exposure change makes the waits that were started before it void.
+            const int change = handle->property(changesProperty).toInt() + 1;
+            handle->setProperty(changesProperty, change);
+            if (!handle->isExposed()) {
+                bringBackIfStillUnexposed(*handle, change);
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char* changesProperty = "korravaneExposureChanges";
+
+    void bringBackIfStillUnexposed(QWindow& handle, int change) {
+        QTimer::singleShot(minimisedAfter, this, [handle = QPointer<QWindow>(&handle), change] {
+            QWidget* window = handle ? widgetOf(*handle) : nullptr;
+            if (window != nullptr && handle->property(changesProperty).toInt() == change &&
+                window->isVisible() && !window->isActiveWindow() &&
+                qobject_cast<QDialog*>(window) == nullptr) {
+                window->hide();
+                window->show();
+            }
+        });
+    }
+
+    static QWidget* widgetOf(const QWindow& handle) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowHandle() == &handle) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+};
 
 } // namespace
 
@@ -46,6 +100,17 @@ void InFront::comeBackFromMinimise(QWidget& window) {
         window.raise();
         window.activateWindow();
     });
+}
+
+void InFront::watchForUnseenMinimise(QWidget& window) {
+    QWindow* handle = window.windowHandle();
+    if (!onWayland() || handle == nullptr) {
+        return;
+    }
+    if (!unexposedWatch_) {
+        unexposedWatch_ = std::make_unique<UnexposedWatch>();
+    }
+    handle->installEventFilter(unexposedWatch_.get()); // once: installing it again only moves it
 }
 
 void InFront::keepModalWindowInFront(QWidget& activated) {

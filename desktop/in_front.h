@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace desktop {
 
 // Keeps the window the player has to deal with in front, with the keyboard.
@@ -16,6 +18,12 @@ public:
     // reaches it (some window managers leave the keyboard elsewhere otherwise). A hidden window
     // is left as it is. Called at each change of the window's state.
     void comeBackFromMinimise(QWidget& window);
+
+    // Wayland tells a program nothing when the compositor minimises one of its windows: no
+    // state change comes. So there a shown window that stays undrawn for a second without the
+    // keyboard counts as minimised, and comes back, in front and with the keyboard. Called when
+    // a window is shown.
+    void watchForUnseenMinimise(QWidget& window);
 
     // While a modal window is open, the windows it blocks take no key press. When the player
     // brings one of them to the front all the same (some Wayland compositors let them, whatever
@@ -31,6 +39,8 @@ private:
     QPointer<QWidget> reshown_;
     // What the work queued for later hangs on: none of it runs once this is gone.
     QObject alive_;
+    // Watches the shown windows' exposure on Wayland (see watchForUnseenMinimise).
+    std::unique_ptr<QObject> unexposedWatch_;
 };
 
 } // namespace desktop

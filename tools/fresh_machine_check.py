@@ -45,7 +45,7 @@ sys.path.insert(0, HERE)
 
 from desktop_session import Failure, XSession, check_tools, poll  # noqa: E402
 
-RELEASES = {"bookworm": "Debian 12", "trixie": "Debian 13"}
+RELEASES = {"bookworm": 12, "trixie": 13}
 PLAYER = "player"
 # Set once the check runs in its own mount namespace.
 NAMESPACE_MARK = "KORRAVANE_FRESH_MACHINE_NAMESPACE"
@@ -167,9 +167,10 @@ def test_set_system(release, base, cache, repositories, logs):
         os.remove(old)  # made for a test set that has changed since
     log("test set: installing %d packages into a copy of the base system" % len(packages))
     with Machine("test-set", base, cache, repositories, logs) as machine:
+        # The downloads stay in the shared cache, which is mounted, not saved with the system.
         machine.as_root("apt-get update -qq\n"
-                        "apt-get install -y -qq --no-install-recommends %s >/dev/null\n"
-                        "apt-get clean" % " ".join(packages), "test-set.log", timeout=3600)
+                        "apt-get install -y -q --no-install-recommends %s" % " ".join(packages),
+                        "test-set.log", timeout=3600)
         machine.unmount()
         save_system(machine.root, tarball, leave_out=["/var/lib/apt/lists"])
     return tarball
@@ -432,7 +433,7 @@ def check_quick_start(tarball, cache, repositories, logs, session):
         machine.clone_for_player()
         # What a new player has before the README: git to fetch the game, sudo to install.
         machine.as_root("apt-get update -qq\n"
-                        "apt-get install -y -qq --no-install-recommends git sudo >/dev/null",
+                        "apt-get install -y -q --no-install-recommends git sudo",
                         "quick-start-setup.log")
         machine.add_player(with_sudo=True)
         play, _ = readme_commands()
@@ -488,7 +489,7 @@ def check_package(deb, tarball, cache, repositories, logs, session):
     with Machine("package", tarball, cache, repositories, logs) as machine:
         shutil.copy(deb, machine.path("/tmp/"))
         machine.as_root("apt-get update -qq\n"
-                        "apt-get install -y -qq --no-install-recommends ./tmp/%s >/dev/null"
+                        "apt-get install -y -q --no-install-recommends ./tmp/%s"
                         % shlex.quote(os.path.basename(deb)), "package-install.log",
                         timeout=PACKAGE_TIMEOUT)
         machine.add_player(with_sudo=False)
@@ -498,6 +499,13 @@ def check_package(deb, tarball, cache, repositories, logs, session):
             play_and_close(session, process, log_path, WINDOW_TIMEOUT, "the installed game")
         finally:
             stop_group(process)
+
+
+def package_is_for(deb, release):
+    """Whether the package's version names the release: 1.0.0-1+deb12 for Debian 12."""
+    version = subprocess.run(["dpkg-deb", "--field", deb, "Version"], capture_output=True,
+                             text=True).stdout.strip()
+    return version.endswith("+deb%d" % RELEASES[release])
 
 
 def in_own_mount_namespace():
@@ -529,7 +537,13 @@ def main():
     parser.add_argument("--with-tests", action="store_true",
                         help="run the README's test command as the player before building the "
                         "package")
+    parser.add_argument("--deb", help="install this package, built on the same release (its "
+                        "version ends in +debNN), instead of building one; without "
+                        "--with-tests, this leaves out the build step")
     args = parser.parse_args()
+    if args.deb and not package_is_for(args.deb, args.release):
+        sys.exit("fresh-machine: %s is no package built on Debian %d (its version should end "
+                 "in +deb%d)" % (args.deb, RELEASES[args.release], RELEASES[args.release]))
     if os.geteuid() != 0:
         sys.exit("fresh-machine: run as root: it makes a Debian system with debootstrap and "
                  "mounts into it")
@@ -542,7 +556,7 @@ def main():
     stop_on_sigterm()
     logs = args.logs or tempfile.mkdtemp(prefix="fresh-machine-logs-")
     os.makedirs(logs, exist_ok=True)
-    log("%s (%s); logs in %s" % (RELEASES[args.release], args.release, logs))
+    log("Debian %d (%s); logs in %s" % (RELEASES[args.release], args.release, logs))
     cache = cache_folder(args.cache)
     started = time.monotonic()
     release = args.release
@@ -552,10 +566,13 @@ def main():
         with XSession(FIRST_DISPLAY, logs, window_manager="openbox") as session:
             step("quick start", lambda: check_quick_start(base, cache, repositories, logs,
                                                           session))
-            test_set = step("test set", lambda: test_set_system(release, base, cache,
-                                                                repositories, logs))
-            deb = step("build", lambda: build_on_release(test_set, cache, repositories, logs,
-                                                         args.with_tests))
+            deb = os.path.abspath(args.deb) if args.deb else None
+            if args.with_tests or deb is None:
+                test_set = step("test set", lambda: test_set_system(release, base, cache,
+                                                                    repositories, logs))
+                built = step("build", lambda: build_on_release(test_set, cache, repositories,
+                                                               logs, args.with_tests))
+                deb = deb or built
             step("package", lambda: check_package(deb, base, cache, repositories, logs,
                                                   session))
     except (StepFailed, Failure) as error:

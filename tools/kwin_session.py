@@ -24,10 +24,9 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
-from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, check_tools, poll,
-                             processes_with, start_process, stop_process)
+from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, check_tools, descendants,
+                             poll, processes_with, start_process, stop_process)
 from fake_keyboard import INTERFACE as FAKE_INPUT, FakeKeyboard, KeyboardError
 from wayland_session import FOLDER_PREFIX, session_folder
 
@@ -105,7 +104,7 @@ class KWinSession:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
             self._allow_fake_input()
             self._start_kwin()
-            self.keyboard = poll("KWin to offer its fake input", START_TIMEOUT, self._keyboard)
+            self.keyboard = self._await_keyboard()
         except BaseException:
             self.close()
             raise
@@ -155,8 +154,7 @@ class KWinSession:
                    # Screenshots without asking the user, as a test must take them.
                    KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
                    # KWin's scripts print to its log, where queries read the answers.
-                   QT_FORCE_STDERR_LOGGING="1",
-                   QT_QPA_PLATFORM="offscreen")
+                   QT_FORCE_STDERR_LOGGING="1")
         command = [binary, "--virtual", "--socket", self.wayland_display,
                    "--width", str(LOGICAL_WIDTH), "--height", str(LOGICAL_HEIGHT),
                    "--scale", str(self.scale), "--no-lockscreen", "--no-global-shortcuts",
@@ -175,15 +173,23 @@ class KWinSession:
         poll("KWin's scripting on the session bus", START_TIMEOUT,
              lambda: self._windows(check_alive=True, quiet=True))
 
-    def _keyboard(self):
-        """A fake keyboard, once KWin offers one: it reads the launcher entries that allow it
-        in the background, and may not have them at the first connection."""
-        self._alive()
+    def _await_keyboard(self):
+        """A fake keyboard, once KWin offers one (it reads the launcher entries that allow it
+        from a cache it may still be building); a failure names why KWin refused."""
+        refused = []
+
+        def offered():
+            self._alive()
+            try:
+                return FakeKeyboard(os.path.join(self.runtime, self.wayland_display))
+            except KeyboardError as error:
+                refused[:] = [str(error)]
+                return None
+
         try:
-            return FakeKeyboard(os.path.join(self.runtime, self.wayland_display))
-        except KeyboardError as error:
-            self._keyboard_refused = str(error)
-            return None
+            return poll("KWin to offer its fake input", START_TIMEOUT, offered)
+        except Failure as error:
+            raise Failure("%s: %s" % (error, refused[0] if refused else "no answer")) from None
 
     def _alive(self):
         if self.kwin.poll() is not None:
@@ -340,6 +346,11 @@ class KWinSession:
         return Window(wid, cx, cy, cw, ch, (cx - fx, fx + fw - cx - cw, cy - fy,
                                             fy + fh - cy - ch))
 
+    def work_area(self):
+        """The part of the output that panels leave free (x, y, width, height), in device
+        pixels: all of it, with no Plasma panel in the session."""
+        return (0, 0, self.width, self.height)
+
     def x11_id(self, wid):
         """The X11 window id of a window shown through XWayland; None for a Wayland one."""
         found = self._find(wid)
@@ -418,8 +429,6 @@ class KWinSession:
     def processes_on_display(self):
         """The ids of processes started in this session, other than KWin with what it started
         (XWayland) and the session bus with its services."""
-        from desktop_session import descendants
-
         mine = {os.getpid(), self.kwin.pid} | descendants(self.kwin.pid) | self.bus.processes()
         return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.kwin.pid, mine)
 

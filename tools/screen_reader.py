@@ -51,14 +51,23 @@ _CONTINUATION = re.compile(r"\n {18}")
 
 # Prints the accessible tree of the application named on the command line as JSON: each
 # object's role, name, description and children. The role is named after AT-SPI's constant for
-# it ("push button" for PUSH_BUTTON), the same on every release: the names that AT-SPI gives the
-# roles for reading out change between releases (at-spi2-core 2.56 calls it "button").
+# it ("push button" for ATSPI_ROLE_PUSH_BUTTON), the same on every release: the names that AT-SPI
+# gives the roles for reading out change between releases, and at-spi2-core 2.56 renamed
+# PUSH_BUTTON to BUTTON, keeping the older name as an alias of the same value, by which the
+# role is named here.
 _TREE = """
 import json, sys
 import pyatspi
+from gi.repository import Atspi
+
+ALIASES = {int(getattr(Atspi.Role, name)): name for name in ["PUSH_BUTTON"]}
+
+def role_name(role):
+    name = ALIASES.get(int(role)) or role.value_name.removeprefix("ATSPI_ROLE_")
+    return name.lower().replace("_", " ")
 
 def node(obj):
-    return {"role": obj.getRole().value_nick.replace("-", " "), "name": obj.name,
+    return {"role": role_name(obj.getRole()), "name": obj.name,
             "description": obj.description,
             "children": [node(child) for child in obj if child is not None]}
 

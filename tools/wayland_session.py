@@ -26,8 +26,12 @@ ACCOUNT = "nobody"
 # The caller's desktop and scaling must not leak in; the session sets its own.
 DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
            "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM"] + QT_LOOKS
+# No background program: sway 1.10 starts swaybg for the output, detached from itself (init is
+# its parent), where it would pass for a process the program left behind and could outlive the
+# session; the background sway draws itself is enough.
 CONFIG = """\
 xwayland disable
+swaybg_command -
 output HEADLESS-1 resolution {width}x{height} position 0 0
 """.format(width=SCREEN_WIDTH, height=SCREEN_HEIGHT)
 FOLDER_PREFIX = "korravane-wayland-"

@@ -64,8 +64,17 @@ void setAccessibleRole(QWidget& widget, QAccessible::Role role) {
 }
 
 void announce(QWidget& widget) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The toolkit announces news itself from Qt 6.8 on: the message is the widget's name.
+    const QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
+    QAccessibleAnnouncementEvent news(&widget, iface ? iface->text(QAccessible::Name) : QString());
+    QAccessible::updateAccessibility(&news);
+#else
+    // Before it, the widget, in the notification role, is reported as shown again, which
+    // screen readers read out as a notification.
     QAccessibleEvent shown(&widget, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#endif
 }
 
 } // namespace ui

@@ -12,8 +12,8 @@ namespace ui {
 void setAccessibleRole(QWidget& widget, QAccessible::Role role);
 
 // Tells a screen reader that the widget has news to read out now: its name (a label's text).
-// The toolkit has no announcement of its own, so the widget, in the notification role, is
-// reported as shown again, which screen readers read out as a notification.
+// With Qt 6.8 or later this is the toolkit's own announcement; with an earlier Qt, which has
+// none, the widget, in the notification role, is reported as shown again.
 void announce(QWidget& widget);
 
 } // namespace ui

@@ -13,25 +13,32 @@
 
 namespace {
 
-TEST(PlatformFor, PrefersX11WhereAServerIsNamedAndLeavesThePlayersChoiceAlone) {
+TEST(PlatformFor, PrefersX11WhereAServerIsNamedButInPlasmaAndLeavesThePlayersChoiceAlone) {
     struct Case {
         const char* named;
         bool x11;
         bool wayland;
+        const char* desktops;
         const char* platform;
     };
     const Case cases[] = {
-        {"", true, true, "xcb;wayland"}, // a Wayland session that serves X11 too
-        {"", true, false, "xcb"},
-        {"", false, true, "wayland"}, // Wayland alone
-        {"", false, false, ""},
-        {"wayland", true, true, ""}, // the player's QT_QPA_PLATFORM wins
-        {"xcb", false, true, ""},
-        {"offscreen", false, false, ""},
+        {"", true, true, "", "xcb;wayland"}, // a Wayland session that serves X11 too
+        {"", true, true, "GNOME", "xcb;wayland"},
+        {"", true, true, "KDE", "wayland;xcb"}, // Plasma's Wayland session
+        {"", true, true, "ubuntu:KDE", "wayland;xcb"},
+        {"", true, true, "KDEX:XKDE", "xcb;wayland"},
+        {"", true, false, "KDE", "xcb"}, // Plasma on X11
+        {"", true, false, "", "xcb"},
+        {"", false, true, "", "wayland"}, // Wayland alone
+        {"", false, false, "KDE", ""},
+        {"wayland", true, true, "", ""}, // the player's QT_QPA_PLATFORM wins
+        {"xcb", false, true, "KDE", ""},
+        {"offscreen", false, false, "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(desktop::platformFor(c.named, c.x11, c.wayland), c.platform)
-            << "QT_QPA_PLATFORM='" << c.named << "' X11 " << c.x11 << " Wayland " << c.wayland;
+        EXPECT_EQ(desktop::platformFor(c.named, c.x11, c.wayland, c.desktops), c.platform)
+            << "QT_QPA_PLATFORM='" << c.named << "' X11 " << c.x11 << " Wayland " << c.wayland
+            << " XDG_CURRENT_DESKTOP='" << c.desktops << "'";
     }
 }
 
@@ -60,7 +67,8 @@ protected:
         }
     }
 
-    static constexpr const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    static constexpr const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
+                                            "XDG_CURRENT_DESKTOP"};
 
 private:
     std::vector<std::optional<std::string>> saved_;
@@ -76,6 +84,16 @@ TEST_F(Environment, CommandLinePutsTheChosenPlatformBeforeThePlayersArguments) {
     desktop::CommandLine line(3, argv);
     EXPECT_EQ(arguments(line), (std::vector<std::string>{"korravane", "-platform", "xcb;wayland",
                                                          "-platform", "wayland"}));
+}
+
+TEST_F(Environment, CommandLinePutsWaylandFirstInPlasmasWaylandSession) {
+    ::setenv("DISPLAY", ":0", 1);
+    ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    ::setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    char program[] = "korravane";
+    char* argv[] = {program, nullptr};
+    desktop::CommandLine line(1, argv);
+    EXPECT_EQ(arguments(line), (std::vector<std::string>{"korravane", "-platform", "wayland;xcb"}));
 }
 
 TEST_F(Environment, CommandLineIsUnchangedWhenThePlayerNamedAPlatform) {

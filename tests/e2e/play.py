@@ -17,6 +17,9 @@ FREEZE_WATCH = 2.5
 # A crash holds the game this long before the labels are rewritten, so two crashes reach the
 # chances label at least this far apart.
 CRASH_PAUSE = 0.25
+# A window manager minimises (or refuses to) within milliseconds, and the program brings the
+# window straight back; a window that stayed minimised shows it after this pause.
+MINIMISE_SETTLE = 0.5
 
 
 def await_box(run, window, top, what):
@@ -47,9 +50,9 @@ def check_down_and_up(run, window):
 
 
 def move_aside(run, window):
-    """Moves the game window out of the middle of the screen, to its top-left corner, as a
-    player may drag it before pressing F1; returns the window where it now is."""
-    run.session.move(window.id, 0, 0)
+    """Moves the game window out of the middle of the screen, to the top-left corner of its work
+    area, as a player may drag it before pressing F1; returns the window where it now is."""
+    run.session.move(window.id, *run.session.work_area()[:2])
 
     def aside():
         now = run.session.window(window.id)
@@ -283,3 +286,60 @@ def check_red_box(run, view, box):
     if rows < layout.box_rect(0)[3]:
         raise Failure("%s: no red box behind the Game Over message" % run.name)
     ok("%s: the crashed box shows red behind the message" % run.name)
+
+
+def await_back(run, wid, what):
+    """Minimises the window as a minimise button or a taskbar does, and waits for it to be shown
+    again."""
+    run.session.minimise(wid)
+    time.sleep(MINIMISE_SETTLE)
+    poll("%s to come back from being minimised" % what, STEP_TIMEOUT,
+         lambda: True if run.session.wm_state(wid) == "Normal"
+         and wid in run.session.visible_windows(run.session.title(wid)) else None)
+    ok("%s: %s comes straight back when minimised" % (run.name, what))
+
+
+def check_keys_after_minimise(run, window):
+    """The game window, back from being minimised, has the keyboard: Down, pressed on whatever
+    has the focus, moves the box."""
+    run.session.activate(window.id)
+    await_back(run, window.id, "the game window")
+    run.session.keys("Down")
+    await_box(run, window, layout.BOX_OPENING_TOP + 200,
+              "Down, pressed after the game window came back, moves the box")
+
+
+def fly_into_the_ceiling(run, window):
+    """Up, again and again, until a crash with no chance left ends the game; the Game Over box's
+    id."""
+    run.session.activate(window.id)
+    typist = [None]
+
+    def game_over():
+        if typist[0] is None or typist[0].poll() is not None:
+            typist[0] = run.session.keys_async(*["Up"] * 48)
+        ids = run.session.visible_windows("Game Over")
+        return ids[0] if ids else None
+
+    box = poll("the game to end in crashes", CRASHES_TIMEOUT, game_over, interval=0.05)
+    typist[0].wait(timeout=STEP_TIMEOUT)
+    ok("%s: flying into the ceiling ends the game" % run.name)
+    return box
+
+
+def check_over(run, box_id, game, placed=True):
+    """The message box opens over the game window: its middle lies on the game window, and it is
+    stacked above it. placed=False where the compositor places it as it likes: above it in the
+    stacking order, wherever it lies."""
+    box = poll("the Game Over box to be framed", STEP_TIMEOUT, lambda: run.session.window(box_id))
+    x, y, width, height = box.frame
+    gx, gy, gwidth, gheight = game.frame
+    middle = (x + width / 2, y + height / 2)
+    if placed and not (gx <= middle[0] < gx + gwidth and gy <= middle[1] < gy + gheight):
+        raise Failure("%s: the Game Over box %r opens beside the game window %r"
+                      % (run.name, box.frame, game.frame))
+    order = run.session.stacking()
+    if order.index(box_id) < order.index(game.id):
+        raise Failure("%s: the Game Over box is stacked below the game window" % run.name)
+    ok("%s: the Game Over box opens %s the game window (%r, the game window %r)"
+       % (run.name, "over" if placed else "in front of", box.frame, game.frame))

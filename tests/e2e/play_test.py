@@ -31,11 +31,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import layout
 from pixels import Image
-from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
+from play import (await_back, check_crashes, check_down_and_up, check_game_over, check_pause,
                   check_pause_ended_by_key, check_pause_kept_in_front, move_aside)
 from program import STEP_TIMEOUT, Run, ok, run_checks, script_arguments
-from startup import (await_game, await_help, await_tick, check_first_tick, check_not_minimisable,
-                     launch_to_opening, look)
+from startup import await_game, await_help, await_tick, check_first_tick, launch_to_opening, look
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
 
 
@@ -64,7 +63,7 @@ def same_opening_then_close_box(session, binary, picture, recorder, first):
         ok("%s: the opening playfield is pixel for pixel the first run's" % run.name)
         view = await_tick(run, opening)
         ok("%s: and the tick runs" % run.name)
-        check_not_minimisable(run, view.window, "the game window")
+        await_back(run, view.window.id, "the game window")
         back = look(run, view.window)
         poll("the ceiling to move on once the game window is back", STEP_TIMEOUT,
              lambda: True if look(run, view.window).frame != back.frame else None, interval=0.2)
@@ -76,7 +75,7 @@ def same_opening_then_close_box(session, binary, picture, recorder, first):
 def help_close_box_starts_game(session, binary, picture, recorder, first):
     with Run(session, binary, recorder, "closebox") as run:
         help_window = await_help(run, picture, game_shown=False)
-        check_not_minimisable(run, help_window, "the help window")
+        await_back(run, help_window.id, "the help window")
         session.close_by_window_manager(help_window.id)
         view = await_game(run)
         run.save("opening", view.frame)

@@ -46,6 +46,21 @@ def check_centred(run, window, what, part="frame"):
     return placed
 
 
+def await_scaled(run, title, size, what, timeout=STEP_TIMEOUT):
+    """Waits for a window drawn at the session's scale and checks its size and its place."""
+    window = run.await_window(title, timeout)
+    scale = run.session.scale
+    # The toolkit rounds a half up.
+    expected = (int(size[0] * scale + 0.5), int(size[1] * scale + 0.5))
+    # At a fractional ratio the toolkit asks for resizing steps of 2 device pixels, and some
+    # window managers round the size to them.
+    allowed = 0 if scale == int(scale) else 1
+    if abs(window.width - expected[0]) > allowed or abs(window.height - expected[1]) > allowed:
+        raise Failure("%s: %s has a client area of %d x %d device pixels, not %d x %d"
+                      % (run.name, what, window.width, window.height, *expected))
+    return check_centred(run, window, what)
+
+
 def check_client_size(run, window, size, what):
     if (window.width, window.height) != size:
         raise Failure(
@@ -66,19 +81,6 @@ def check_title_bar(run, window, shot, what, name):
                       % (run.name, sorted(offered), what))
     ok("%s: %s can be closed, not maximised or resized (offered: %s)"
        % (run.name, what, ", ".join(sorted(offered))))
-
-
-def check_not_minimisable(run, window, what):
-    """Openbox offers minimise although the window asks for no such button; the window comes
-    straight back, so the game never runs on unseen."""
-    run.session.minimise(window.id)
-    # Openbox iconifies within milliseconds and the window is back as quickly, so its state
-    # is read only after a pause that outlasts both: a window that stayed minimised shows it.
-    time.sleep(0.5)
-    poll("%s to come back from being minimised" % what, STEP_TIMEOUT,
-         lambda: True if run.session.wm_state(window.id) == "Normal"
-         and window.id in run.session.visible_windows(run.session.title(window.id)) else None)
-    ok("%s: %s comes straight back when minimised" % (run.name, what))
 
 
 def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame", title_bar=True):

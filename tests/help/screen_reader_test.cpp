@@ -31,11 +31,29 @@ struct Sent {
 
 std::vector<Sent>* recording = nullptr;
 
+// How news reaches a screen reader: the toolkit's announcement where it has one (Qt 6.8 on),
+// the widget shown again before.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+constexpr QAccessible::Event newsEvent = QAccessible::Announcement;
+#else
+constexpr QAccessible::Event newsEvent = QAccessible::ObjectShow;
+#endif
+
+// The text a sent event gives the screen reader: an announcement's message, or the name of
+// the object it is about.
+QString textOf(QAccessibleEvent* event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+        return static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+    }
+#endif
+    const QAccessibleInterface* iface = event->accessibleInterface();
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
 void record(QAccessibleEvent* event) {
     if (recording != nullptr) {
-        const QAccessibleInterface* iface = event->accessibleInterface();
-        recording->push_back(
-            {event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString()});
+        recording->push_back({event->type(), event->object(), textOf(event)});
     }
 }
 
@@ -87,7 +105,7 @@ protected:
     std::vector<QString> announcements() {
         std::vector<QString> texts;
         for (const Sent& s : sent) {
-            if (s.type == QAccessible::ObjectShow) {
+            if (s.type == newsEvent) {
                 EXPECT_EQ(s.object, &form().lblChances) << "announced: " << s.name.toStdString();
                 texts.push_back(s.name);
             }

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Plays the real game in GNOME Shell itself, as a player of Debian's default desktop does: a
+Wayland session, the game through its X server (XWayland) and natively on Wayland, at scale 1
+and 2.
+
+usage: gnome_test.py --binary PATH --help-picture PATH --artifacts DIR [--scales N ...]
+
+One headless GNOME Shell per scale (tools/gnome_session.py), and in each two runs of the
+program, through XWayland and natively; every key is typed on the shell's keyboard and reaches
+whatever has the focus. Each run:
+  - The startup help window shows (at scale 1: its picture and Close), Return closes it, and the
+    game window opens; through XWayland both open centred in the work area (below the top
+    bar), frame and all. Natively the shell places them itself.
+  - Down and Up move the box by their steps, at the session's scale.
+  - The game window is moved aside and F1 pressed: the help window opens as a window of its
+    own, not attached to the game window, which is not dimmed; through XWayland it is centred
+    in the work area. It moves alone when moved, and Space closes it.
+  - F1 again, and the player brings the game window to the front: the help window comes back
+    in front of it with the keyboard, and Space closes it.
+  - The game window, minimised, comes back and takes the next Down (through XWayland; natively
+    the program does not yet notice the shell's minimise).
+  - Flying into the ceiling ends the game: the Game Over box opens over the game window and
+    above it (natively: above it, where the shell places it), the crashed box red behind it,
+    and Return on it ends the program with status 0, leaving no window and no process behind.
+A session that cannot start fails, naming what it lacks. Every wait polls for what it needs,
+with a time limit. The screenshots that the checks looked at are kept when a check fails, and
+their folder is printed.
+
+Environment: KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
+"""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+
+import layout
+from pixels import Image
+from play import (await_back, check_over, check_pause_kept_in_front, fly_into_the_ceiling,
+                  move_aside)
+from program import STEP_TIMEOUT, Run, ok, run_checks, script_arguments
+from startup import await_help, await_scaled
+from desktop_session import Failure, check_tools, poll
+from gnome_session import GNOME_TOOLS, GnomeSession
+
+# The box's steps, in twips: Down and Up.
+DOWN, UP = 200, -100
+# Looks a quarter of a second apart that must find a window the shell places in one place.
+SETTLE_LOOKS = 5
+
+
+def box_top(run, window):
+    """Where the top of the yellow box lies, in device pixels below the client area's top, read
+    down the middle of the box's column; None where no yellow is seen."""
+    scale = run.session.scale
+    shot = run.screenshot()
+    x = window.x + round(scale * (layout.FRAME[0] + layout.BOX_COLUMN[0]
+                                  + layout.BOX_COLUMN[1] / 2))
+    first = window.y + round(scale * layout.FRAME[1])
+    for y in range(first, first + round(scale * layout.FRAME[3])):
+        if shot.pixel(x, y) == layout.YELLOW:
+            return y - window.y
+    return None
+
+
+def check_box_moves(run, window, key, twips, what):
+    """The key, typed on whatever has the focus, moves the box by so many twips."""
+    before = poll("the yellow box", STEP_TIMEOUT, lambda: box_top(run, window))
+    run.session.keys(key)
+    step = twips * run.session.scale / layout.TWIPS_PER_PIXEL
+    after = poll("%s to move the box" % key, STEP_TIMEOUT,
+                 lambda: box_top(run, window) if box_top(run, window) != before else None)
+    if abs(after - before - step) > 1:
+        raise Failure("%s: %s: the box moved %d device pixels, not %.1f"
+                      % (run.name, what, after - before, step))
+    ok("%s: %s: the box moved %d device pixels" % (run.name, what, after - before))
+
+
+def await_window(run, title, size, what, centred, timeout=STEP_TIMEOUT):
+    """The window drawn at the session's scale, centred in the work area where the program
+    places its windows (through XWayland)."""
+    if centred:
+        return await_scaled(run, title, size, what, timeout)
+    window = run.await_window(title, timeout)
+    # The shell shows a window first in the work area's corner, and places it up to a second
+    # later: it is placed once it has stayed put for a second.
+    seen = []
+
+    def settled():
+        seen.append(run.session.window(window.id))
+        last = seen[-SETTLE_LOOKS:]
+        same = len(last) == SETTLE_LOOKS and None not in last and len(
+            {w.frame for w in last}) == 1
+        return last[-1] if same else None
+
+    window = poll("%s to stay where the shell placed it" % what, STEP_TIMEOUT, settled,
+                  interval=0.25)
+    expected = tuple(side * run.session.scale for side in size)
+    if (window.width, window.height) != expected:
+        raise Failure("%s: %s has a client area of %d x %d device pixels, not %d x %d"
+                      % (run.name, what, window.width, window.height, *expected))
+    ok("%s: %s opens where the shell places it, %r" % (run.name, what, window.frame))
+    return window
+
+
+def open_help(run, picture, what, centred, game_shown):
+    """The help window, with its picture checked where it is drawn at its own size."""
+    if run.session.scale == 1:
+        if not centred:  # looked at once the shell has placed it
+            await_window(run, "Help", layout.HELP_CLIENT_SIZE, what, centred)
+        return await_help(run, picture, game_shown, timeout=STEP_TIMEOUT,
+                          centred="frame" if centred else None, title_bar=centred)
+    return await_window(run, "Help", layout.HELP_CLIENT_SIZE, what, centred)
+
+
+def check_own_window(run, game, help_window):
+    """The help window at F1 is a window of its own: not attached to the game window, which is
+    not dimmed, and it moves alone."""
+    session = run.session
+    if session.attached(help_window.id):
+        raise Failure("%s: the shell attached the help window to the game window" % run.name)
+    if session.dimmed(game.id):
+        raise Failure("%s: the shell dimmed the game window behind the help window" % run.name)
+    x, y = help_window.frame[:2]
+    game_frame = session.window(game.id).frame
+    session.move(help_window.id, x + 40, y + 40)
+
+    def moved():
+        now = session.window(help_window.id)
+        return now if now is not None and now.frame[:2] != (x, y) else None
+
+    moved = poll("the help window to move", STEP_TIMEOUT, moved)
+    if session.window(game.id).frame != game_frame:
+        raise Failure("%s: the game window moved with the help window" % run.name)
+    ok("%s: the help window at F1 is a window of its own: not attached, the game window not"
+       " dimmed, and it moves alone (to %r)" % (run.name, moved.frame[:2]))
+
+
+def check_red_box_behind(run, game, box):
+    """The box that crashed shows red behind the Game Over box, as tall as the box, though the
+    shell may darken it."""
+    scale = run.session.scale
+    shot = run.screenshot()
+    x = game.x + round(scale * (layout.FRAME[0] + layout.BOX_COLUMN[0]
+                                + layout.BOX_COLUMN[1] / 2))
+    first = game.y + round(scale * layout.FRAME[1])
+    longest = rows = 0
+    for y in range(first, first + round(scale * layout.FRAME[3])):
+        red, green, blue = shot.pixel(x, y)
+        rows = rows + 1 if red >= 96 and green < red / 4 and blue < red / 4 else 0
+        longest = max(longest, rows)
+    run.save("game-over", shot.crop(game.frame))
+    if longest < scale * layout.box_rect(0)[3] - 1:
+        raise Failure("%s: no red box behind the Game Over box (%d red rows)" % (run.name, longest))
+    ok("%s: the crashed box shows red behind the Game Over box" % run.name)
+
+
+def play(session, binary, picture, recorder, native):
+    name = "scale-%d-%s" % (session.scale, "native" if native else "xwayland")
+    centred = not native
+    session.native(native)
+    with Run(session, binary, recorder, name) as run:
+        help_window = open_help(run, picture, "the startup help window", centred, False)
+        session.keys("Return")
+        poll("the help window to close at Return", STEP_TIMEOUT,
+             lambda: True if not run.one_window("Help") else None)
+        game = await_window(run, "Korravane", layout.GAME_CLIENT_SIZE, "the game window", centred)
+        check_box_moves(run, game, "Down", DOWN, "Down")
+        check_box_moves(run, game, "Up", UP, "Up")
+        game = move_aside(run, game)
+        session.keys("F1")
+        help_window = open_help(run, picture, "the help window at F1", centred, True)
+        check_own_window(run, game, help_window)
+        session.keys("space")
+        poll("the help window to close at Space", STEP_TIMEOUT,
+             lambda: True if not run.one_window("Help") else None)
+        check_pause_kept_in_front(run, game, lambda: run.await_window("Help", STEP_TIMEOUT))
+        if native:
+            # Natively the shell minimises the window without a word to the program, which does
+            # not notice it there yet: the window would stay minimised.
+            print("note: %s: the minimise is not checked natively" % run.name, flush=True)
+        else:
+            await_back(run, game.id, "the game window")
+            check_box_moves(run, game, "Down", DOWN, "Down after the game window came back")
+        box = fly_into_the_ceiling(run, game)
+        check_over(run, box, game, placed=not native)
+        check_red_box_behind(run, game, box)
+        # The player clicks the box first: a key still typed on the game window as the box
+        # opens can keep the shell from giving the box the keyboard (GNOME's focus-stealing
+        # prevention), as the other window managers' tests click it too.
+        session.activate(box)
+        session.keys("Return")
+        run.await_exit()
+
+
+def main():
+    args = script_arguments(__doc__, scales=(1, 2))
+
+    def checks(recorder, sessions):
+        check_tools(GNOME_TOOLS + ["tesseract"])
+        picture = Image.from_file(args.help_picture)
+        for scale in args.scales:
+            logs = os.path.join(recorder.folder, "gnome-shell-scale-%d" % scale)
+            os.makedirs(logs)
+            session = GnomeSession(logs, scale)
+            sessions.append(session)
+            ok("GNOME Shell at scale %d, %d x %d, work area %r, XWayland on %s"
+               % (scale, session.width, session.height, session.work_area(), session.x_display))
+            for native in (False, True):
+                play(session, args.binary, picture, recorder, native)
+            session.close()
+
+    return run_checks(args.artifacts, "GNOME Shell", checks)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,499 @@
+"""A private GNOME Shell session for the end-to-end test: the real gnome-shell as a headless
+Wayland compositor with one virtual monitor, its X server for X11 programs (XWayland), a session
+bus and a system bus of the session's own, and the player's tools pointed at it (window look-ups,
+keys, moves, minimise, the compositor's close and screenshots, all through the shell itself),
+with the programs it starts stopped when it ends. It offers the same calls as the sessions in
+desktop_session.py and wayland_session.py.
+
+What a GNOME session needs, and how it gets it here:
+  - XDG_CURRENT_DESKTOP=GNOME, as a GNOME session sets it: only then does mutter read GNOME's own
+    defaults (among them attach-modal-dialogs, which attaches a modal window that names a
+    parent to that parent).
+  - A system bus: one of the session's own, which starts no service. No login manager: the
+    shell runs in a mount namespace of its own (unshare, which takes root), where an empty
+    /run/systemd tells it there are no seats, and an empty /tmp holds only its own X display
+    (it takes the lowest free display number and gives up after 50 taken ones). Programs
+    outside reach that display through its abstract socket.
+  - Control of the shell from outside: a small extension of the session's own turns on the
+    shell's unsafe mode, in which org.gnome.Shell.Eval runs JavaScript inside the shell (window
+    rectangles, the focus, the stacking order, keys typed on a virtual keyboard of the shell's
+    own, moves, minimise) and org.gnome.Shell.Screenshot takes screenshots. The extension is
+    listed by a session mode of its own, which is the shell's user session and that extension.
+  - At scale 2, a 2560 x 2048 virtual monitor at scale 2 from the start (the display settings
+    saved for the account, as after a change in the desktop's settings), and the X settings
+    daemon (gsd-xsettings), which gives X11 programs the matching Xft.dpi, as a real session
+    has.
+
+Coordinates are the shell's: device pixels (GNOME 43 lays monitors out in device pixels).
+
+Standard library only; the tools come from tools/install-deps.sh.
+"""
+
+import glob
+import json
+import os
+import re
+import shutil
+import subprocess
+import time
+
+from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, descendants, poll,
+                             processes_with, start_process, stop_process)
+from wayland_session import session_folder
+
+GNOME_TOOLS = ["gnome-shell", "Xwayland", "dbus-daemon", "dbus-send", "unshare", "xprop", "convert"]
+XSETTINGS_DAEMON = "/usr/libexec/gsd-xsettings"
+# The virtual monitor at scale 1; at scale 2 it is twice as wide and high.
+SCREEN_WIDTH = 1280
+SCREEN_HEIGHT = 1024
+FOLDER_PREFIX = "korravane-gnome-"
+EXTENSION = "korravane-test-control@korravane"
+MODE = "korravane-test"
+# Where a program's own title bar puts its client area inside the window the compositor frames,
+# in logical pixels (left, right, top, bottom): the toolkit's Wayland decoration, drawn where
+# the compositor draws none (GNOME). The tests check the client size that follows from it.
+TOOLKIT_DECORATION = (3, 3, 30, 3)
+DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+           "DBUS_SYSTEM_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM"] + QT_LOOKS
+
+EXTENSION_CODE = """\
+function init() {}
+function enable() { global.context.unsafe_mode = true; }
+function disable() { global.context.unsafe_mode = false; }
+"""
+
+# The system bus answers on its socket and starts nothing.
+SYSTEM_BUS_CONFIG = """\
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path={address}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_type="method_return"/>
+    <allow send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="signal"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+  </policy>
+</busconfig>
+"""
+
+# The virtual monitor's scale, as the display settings keep it for the next login.
+MONITORS = """\
+<monitors version="2">
+  <configuration>
+    <logicalmonitor>
+      <x>0</x><y>0</y><scale>{scale}</scale><primary>yes</primary>
+      <monitor>
+        <monitorspec>
+          <connector>Meta-0</connector><vendor>MetaVendor</vendor>
+          <product>MetaVirtualMonitor</product><serial>0x00</serial>
+        </monitorspec>
+        <mode><width>{width}</width><height>{height}</height><rate>60.000</rate></mode>
+      </monitor>
+    </logicalmonitor>
+  </configuration>
+</monitors>
+"""
+
+# Run by sh inside the shell's mount namespace, with the session's folder as $1 and the shell's
+# command after it: an empty /run/systemd and /tmp, the session's folder kept where it was.
+NAMESPACE_SETUP = """\
+set -e
+folder="$1"; shift
+mount -t tmpfs tmpfs /run/systemd
+mkdir /run/systemd/session
+mount --bind "$folder" /run/systemd/session
+mount -t tmpfs tmpfs /tmp
+mkdir -p "$folder"
+mount --move /run/systemd/session "$folder"
+mkdir -m 1777 /tmp/.X11-unix
+exec "$@"
+"""
+
+# The JavaScript helpers every call may use, defined once in the shell.
+HELPERS = """\
+const { Clutter, GLib, Meta } = imports.gi;
+const Main = imports.ui.main;
+globalThis.korravane = {
+    windows() {
+        return global.get_window_actors().map(a => a.meta_window)
+            .filter(w => w.get_window_type() !== Meta.WindowType.DESKTOP && w.get_title());
+    },
+    byId(id) { return this.windows().find(w => String(w.get_id()) === id) || null; },
+    rect(r) { return [r.x, r.y, r.width, r.height]; },
+    describe(w) {
+        const actor = w.get_compositor_private();
+        const dim = actor ? actor.get_effect('gnome-shell-window-dimmer') : null;
+        return {
+            id: String(w.get_id()), title: w.get_title(),
+            frame: this.rect(w.get_frame_rect()),
+            client: this.rect(w.frame_rect_to_client_rect(w.get_frame_rect())),
+            x11: w.get_client_type() === Meta.WindowClientType.X11,
+            shown: !w.minimized && !!actor && actor.visible && w.showing_on_its_workspace(),
+            minimized: w.minimized, focused: w.has_focus(), attached: w.is_attached_dialog(),
+            dimmed: !!(dim && dim.enabled),
+            actions: { CLOSE: w.can_close(), MINIMIZE: w.can_minimize(),
+                       MAXIMIZE_HORZ: w.can_maximize(), RESIZE: w.allows_resize() },
+        };
+    },
+    typing: [],
+    keyboard: null,
+    type(names, delay) {
+        if (!this.keyboard)
+            this.keyboard = Clutter.get_default_backend().get_default_seat()
+                .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        const idle = this.typing.length === 0;
+        for (const name of names)
+            this.typing.push({ keyval: Clutter['KEY_' + name], delay });
+        if (idle)
+            this.typeNext();
+    },
+    typeNext() {
+        const key = this.typing[0];
+        if (!key)
+            return;
+        const now = GLib.get_monotonic_time();
+        this.keyboard.notify_keyval(now, key.keyval, Clutter.KeyState.PRESSED);
+        this.keyboard.notify_keyval(now, key.keyval, Clutter.KeyState.RELEASED);
+        GLib.timeout_add(GLib.PRIORITY_DEFAULT, key.delay, () => {
+            this.typing.shift();
+            this.typeNext();
+            return GLib.SOURCE_REMOVE;
+        });
+    },
+};
+true
+"""
+
+
+class SystemBus(SessionBus):
+    """A system bus of the session's own, on which no service starts."""
+
+    NAME = "system-bus"
+
+    def configuration(self, folder):
+        path = os.path.join(folder, "system-bus.conf")
+        with open(path, "w") as out:
+            out.write(SYSTEM_BUS_CONFIG.format(address=os.path.join(folder, self.NAME)))
+        return ["--config-file=" + path]
+
+
+class Typing:
+    """Keys the shell types one after the other; poll() and wait() as for a process."""
+
+    def __init__(self, session):
+        self.session = session
+
+    def poll(self):
+        return 0 if self.session.eval("korravane.typing.length") == 0 else None
+
+    def wait(self, timeout):
+        poll("the keys to be typed", timeout, self.poll, interval=0.05)
+        return 0
+
+
+class GnomeSession:
+    """GNOME Shell on one virtual monitor at the given scale (1 or 2), its logs in logs or in the
+    session's own folder that goes with it. The programs it starts run through XWayland, or
+    natively on Wayland once native(True) is called."""
+
+    def __init__(self, logs=None, scale=1):
+        if os.geteuid() != 0:
+            raise Failure("the GNOME Shell session runs the shell in a mount namespace of its own,"
+                          " which takes root: run the test as root")
+        self.scale = scale
+        self.width, self.height = SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale
+        self.window_manager = "gnome-shell"
+        self.shell = self.bus = self.system_bus = self.xsettings = None
+        # /tmp, where the shell's namespace keeps it at the same path.
+        self.folder = session_folder("/tmp", FOLDER_PREFIX)
+        try:
+            self.logs = self.folder if logs is None else logs
+            self.runtime = os.path.join(self.folder, "runtime")
+            os.mkdir(self.runtime, 0o700)
+            self.env = self._base_env()
+            self.tool_env = self.env
+            self.system_bus = SystemBus(self.folder, self.env)
+            self.bus = SessionBus(self.runtime, self.env)
+            self.env.update(DBUS_SESSION_BUS_ADDRESS=self.bus.address,
+                            DBUS_SYSTEM_BUS_ADDRESS=self.system_bus.address)
+            self._start_shell()
+            self._prepare_desktop()
+            self.xwayland_env, self.native_env = self._program_envs()
+            self.program_env = self.tool_env = self.xwayland_env
+            self._start_xsettings()
+            # What the shell started on the buses at its start (the accessibility registry
+            # among them) belongs to the session.
+            self.services = set(self._started_since_shell(set()))
+        except BaseException:
+            self.close()
+            raise
+
+    def _base_env(self):
+        env = {k: v for k, v in os.environ.items() if k not in DROPPED and not k.startswith("XDG_")}
+        home = os.path.join(self.folder, "home")
+        data = os.path.join(self.folder, "data")
+        os.makedirs(os.path.join(data, "gnome-shell", "modes"))
+        extension = os.path.join(data, "gnome-shell", "extensions", EXTENSION)
+        os.makedirs(extension)
+        os.mkdir(home)
+        with open(os.path.join(data, "gnome-shell", "modes", MODE + ".json"), "w") as out:
+            json.dump({"parentMode": "user", "enabledExtensions": [EXTENSION]}, out)
+        with open(os.path.join(extension, "metadata.json"), "w") as out:
+            json.dump({"uuid": EXTENSION, "name": "Test control",
+                       "description": "Turns on the shell's unsafe mode for the tests",
+                       "shell-version": [_shell_version()]}, out)
+        with open(os.path.join(extension, "extension.js"), "w") as out:
+            out.write(EXTENSION_CODE)
+        os.makedirs(os.path.join(home, ".config"))
+        with open(os.path.join(home, ".config", "monitors.xml"), "w") as out:
+            out.write(MONITORS.format(scale=self.scale, width=self.width, height=self.height))
+        system_data = os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")
+        env.update(HOME=home, XDG_RUNTIME_DIR=self.runtime, XDG_CONFIG_HOME=home + "/.config",
+                   XDG_DATA_HOME=home + "/.local/share", XDG_DATA_DIRS=data + ":" + system_data,
+                   XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland",
+                   # Settings as a fresh account has them, kept in memory.
+                   GSETTINGS_BACKEND="memory")
+        return env
+
+    def _start_shell(self):
+        monitor = "%dx%d" % (self.width, self.height)
+        command = ["unshare", "--mount", "--propagation", "private", "sh", "-c", NAMESPACE_SETUP,
+                   "sh", self.folder, "gnome-shell", "--wayland", "--headless", "--sm-disable",
+                   "--virtual-monitor", monitor, "--wayland-display", "wayland-0",
+                   "--mode=" + MODE]
+        log = os.path.join(self.logs, "gnome-shell.log")
+        self.shell = start_process(command, self.env, log)
+
+        def answering():
+            if self.shell.poll() is not None:
+                raise Failure("gnome-shell exited with status %d (see %s)"
+                              % (self.shell.returncode, log))
+            return True if self.eval("global.context.unsafe_mode", check=False) else None
+
+        poll("gnome-shell to start and take the test's calls", 60, answering, interval=0.2)
+        self.eval(HELPERS)
+        self.display = "wayland-0"
+
+    def _prepare_desktop(self):
+        """What a player finds once logged in and past the overview the shell opens with, at
+        the session's scale."""
+        poll("gnome-shell to finish starting up", 60, lambda: True if self.eval(
+            "!Main.layoutManager._startingUp") else None, interval=0.2)
+        self._check_scale()
+        # The overview cannot close while it is still opening.
+        poll("the overview to close", 30, lambda: True if self.eval(
+            "if (Main.overview.visible && !Main.overview.animationInProgress)"
+            " Main.overview.hide();"
+            " !Main.overview.visible && !Main.overview.animationInProgress") else None,
+             interval=0.2)
+        # The virtual keyboard is ready once a key typed on it is handled.
+        self.keys("Shift_L")
+
+    def _check_scale(self):
+        poll("the monitor to be at scale %d" % self.scale, 20, lambda: True if self.eval(
+            "global.display.get_monitor_scale(0) === %d" % self.scale) else None)
+
+    def _program_envs(self):
+        """The environment of a program started in the session: through XWayland (as the
+        program chooses where both are named), and natively where there is no X server."""
+        def xwayland():
+            for pid in descendants(self.shell.pid):
+                try:
+                    with open("/proc/%d/cmdline" % pid, "rb") as f:
+                        argv = f.read().decode().split("\0")
+                except OSError:
+                    continue
+                if os.path.basename(argv[0]) == "Xwayland" and "-auth" in argv:
+                    return argv[1], argv[argv.index("-auth") + 1]
+            return None
+
+        self.x_display, authority = poll("gnome-shell's XWayland", 30, xwayland)
+        native = dict(self.env, WAYLAND_DISPLAY=self.display)
+        return dict(native, DISPLAY=self.x_display, XAUTHORITY=authority), native
+
+    def _start_xsettings(self):
+        if not os.path.exists(XSETTINGS_DAEMON):
+            raise Failure("%s is missing (gnome-settings-daemon)" % XSETTINGS_DAEMON)
+        self.xsettings = start_process([XSETTINGS_DAEMON], self.xwayland_env,
+                                       os.path.join(self.logs, "gsd-xsettings.log"))
+        dpi = str(96 * self.scale)
+        poll("Xft.dpi %s from the X settings daemon" % dpi, 30, lambda: True if re.search(
+            r"Xft\.dpi:(\\t|\s)*%s\b" % dpi,  # xprop writes a tab as \t
+            self.tool(["xprop", "-root", "RESOURCE_MANAGER"], check=False)) else None)
+
+    def native(self, on):
+        """Whether the programs started from now on run natively on Wayland (no X server named)
+        or through XWayland."""
+        self.program_env = self.native_env if on else self.xwayland_env
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *error):
+        self.close()
+
+    def close(self):
+        stop_process(self.xsettings)
+        stop_process(self.shell)
+        for bus in (self.bus, self.system_bus):
+            if bus is not None:
+                bus.close()
+        self.bus = self.system_bus = None
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start(self, command, log_path=None):
+        return start_process(command, self.program_env, log_path)
+
+    def tool(self, command, check=True, timeout=30):
+        result = subprocess.run(command, env=self.tool_env, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=timeout)
+        if check and result.returncode != 0:
+            raise Failure("%s failed: %s"
+                          % (" ".join(command[:4]), result.stderr.decode(errors="replace")))
+        return result.stdout.decode(errors="replace")
+
+    def _call(self, interface, method, *arguments, check=True):
+        return self.tool(["dbus-send", "--session", "--print-reply", "--dest=org.gnome.Shell",
+                          "/org/gnome/Shell" + ("/Screenshot" if interface == "Screenshot" else ""),
+                          "org.gnome.Shell%s.%s" % ("." + interface if interface else "", method)]
+                         + list(arguments), check=check)
+
+    def eval(self, code, check=True):
+        """Runs JavaScript in the shell and returns its value; None where the shell does not
+        answer or (check=False) the code fails."""
+        reply = self._call("", "Eval", "string:" + code, check=False)
+        success = re.search(r"boolean (true|false)", reply)
+        value = re.search(r'string "(.*)"\s*$', reply, re.S)
+        if success and success.group(1) == "true" and value:
+            return json.loads(value.group(1)) if value.group(1) else None
+        if check:
+            raise Failure("gnome-shell did not run %r: %s" % (code[:60], reply.strip()[-200:]))
+        return None
+
+    def _windows(self):
+        return self.eval("korravane.windows().map(w => korravane.describe(w))")
+
+    def _describe(self, wid):
+        return self.eval("(w => w && korravane.describe(w))(korravane.byId('%s'))" % wid)
+
+    def screenshot(self):
+        """The whole screen as a binary PPM (P6, 8 bits)."""
+        path = os.path.join(self.folder, "screenshot.png")
+        self._call("Screenshot", "Screenshot", "boolean:false", "boolean:false", "string:" + path)
+        try:
+            return subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                                  capture_output=True, timeout=60).stdout
+        finally:
+            os.remove(path)
+
+    def visible_windows(self, title):
+        return [w["id"] for w in self._windows() if w["title"] == title and w["shown"]]
+
+    def window(self, wid):
+        """The window's client rectangle and its frame, or None while it is not shown. Where the
+        program draws its own title bar (natively on Wayland), the client area lies inside the
+        window the shell frames by the toolkit's decoration."""
+        w = self._describe(wid)
+        if w is None or not w["shown"]:
+            return None
+        fx, fy, fwidth, fheight = w["frame"]
+        if w["x11"]:
+            x, y, width, height = w["client"]
+            extents = (x - fx, fx + fwidth - x - width, y - fy, fy + fheight - y - height)
+        else:
+            extents = tuple(side * self.scale for side in TOOLKIT_DECORATION)
+            x, y = fx + extents[0], fy + extents[2]
+            width = fwidth - extents[0] - extents[1]
+            height = fheight - extents[2] - extents[3]
+        return Window(wid, x, y, width, height, extents)
+
+    def work_area(self):
+        """The part of the screen the top bar leaves free: x, y, width, height."""
+        return tuple(self.eval("korravane.rect(global.workspace_manager.get_active_workspace()"
+                               ".get_work_area_for_monitor(0))"))
+
+    def title(self, wid):
+        w = self._describe(wid)
+        return w["title"] if w else None
+
+    def attached(self, wid):
+        """Whether the shell has attached the window to its parent, as GNOME attaches modal
+        dialogs: placed on it, moved with it, the parent dimmed."""
+        return self._describe(wid)["attached"]
+
+    def dimmed(self, wid):
+        return self._describe(wid)["dimmed"]
+
+    def allowed_actions(self, wid):
+        return {name for name, allowed in self._describe(wid)["actions"].items() if allowed}
+
+    def focused(self, wid):
+        w = self._describe(wid)
+        return bool(w and w["focused"])
+
+    def bring_to_front(self, wid):
+        """What a click on a window does: it comes to the front with the keyboard. Returns at
+        once."""
+        self.eval("korravane.byId('%s').activate(global.get_current_time()); true" % wid)
+
+    def activate(self, wid):
+        self.bring_to_front(wid)
+        poll("window %s to take the focus" % wid, 20, lambda: True if self.focused(wid) else None)
+
+    def move(self, wid, x, y):
+        """Moves the window's frame to x, y, as the player's drag of its title bar does."""
+        self.eval("korravane.byId('%s').move_frame(true, %d, %d); true" % (wid, x, y))
+
+    def minimise(self, wid):
+        self.eval("korravane.byId('%s').minimize(); true" % wid)
+
+    def wm_state(self, wid):
+        w = self._describe(wid)
+        return None if w is None else "Iconic" if w["minimized"] else "Normal"
+
+    def stacking(self):
+        return self.eval("global.display.sort_windows_by_stacking(korravane.windows())"
+                         ".map(w => String(w.get_id()))")
+
+    def close_by_window_manager(self, wid):
+        self.eval("korravane.byId('%s').delete(global.get_current_time()); true" % wid)
+
+    def keys(self, *names):
+        self.keys_async(*names, delay=20).wait(30)
+
+    def keys_async(self, *names, delay=10):
+        """Types the keys on the shell's virtual keyboard, on whatever has the focus, delay ms
+        apart; the keys' X names (Return, space, F1, Up, ...)."""
+        self.eval("korravane.type(%s, %d); true" % (json.dumps(list(names)), delay))
+        return Typing(self)
+
+    def processes_on_display(self):
+        """The ids of processes started in this session since it was ready, other than the X
+        settings daemon and what the shell and the buses started."""
+        mine = {os.getpid(), self.shell.pid} | descendants(self.shell.pid) | self.bus.processes() \
+            | self.system_bus.processes() | self.services
+        if self.xsettings is not None:
+            mine.add(self.xsettings.pid)
+        return self._started_since_shell(mine)
+
+    def _started_since_shell(self, excluded):
+        return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.shell.pid, excluded)
+
+
+def _shell_version():
+    """The shell's major version, which an extension must name."""
+    out = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True,
+                         timeout=30).stdout
+    found = re.search(r"(\d+)\.", out)
+    if not found:
+        raise Failure("gnome-shell --version says %r" % out)
+    return found.group(1)
