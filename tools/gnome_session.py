@@ -19,8 +19,10 @@ What a GNOME session needs, and how it gets it here:
     rectangles, the focus, the stacking order, keys typed on a virtual keyboard of the shell's
     own, moves, minimise) and org.gnome.Shell.Screenshot takes screenshots. The extension is
     listed by a session mode of its own, which is the shell's user session and that extension.
-  - At scale 2, a 2560 x 2048 virtual monitor set to scale 2, and the X settings daemon
-    (gsd-xsettings), which gives X11 programs the matching Xft.dpi, as a real session has.
+  - At scale 2, a 2560 x 2048 virtual monitor at scale 2 from the start (the display settings
+    saved for the account, as after a change in the desktop's settings), and the X settings
+    daemon (gsd-xsettings), which gives X11 programs the matching Xft.dpi, as a real session
+    has.
 
 Coordinates are the shell's: device pixels (GNOME 43 lays monitors out in device pixels).
 
@@ -39,8 +41,7 @@ from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, descendants,
                              processes_with, start_process, stop_process)
 from wayland_session import session_folder
 
-GNOME_TOOLS = ["gnome-shell", "Xwayland", "dbus-daemon", "dbus-send", "gdbus", "unshare", "xprop",
-               "convert"]
+GNOME_TOOLS = ["gnome-shell", "Xwayland", "dbus-daemon", "dbus-send", "unshare", "xprop", "convert"]
 XSETTINGS_DAEMON = "/usr/libexec/gsd-xsettings"
 # The virtual monitor at scale 1; at scale 2 it is twice as wide and high.
 SCREEN_WIDTH = 1280
@@ -82,6 +83,24 @@ SYSTEM_BUS_CONFIG = """\
     <allow receive_type="error"/>
   </policy>
 </busconfig>
+"""
+
+# The virtual monitor's scale, as the display settings keep it for the next login.
+MONITORS = """\
+<monitors version="2">
+  <configuration>
+    <logicalmonitor>
+      <x>0</x><y>0</y><scale>{scale}</scale><primary>yes</primary>
+      <monitor>
+        <monitorspec>
+          <connector>Meta-0</connector><vendor>MetaVendor</vendor>
+          <product>MetaVirtualMonitor</product><serial>0x00</serial>
+        </monitorspec>
+        <mode><width>{width}</width><height>{height}</height><rate>60.000</rate></mode>
+      </monitor>
+    </logicalmonitor>
+  </configuration>
+</monitors>
 """
 
 # Run by sh inside the shell's mount namespace, with the session's folder as $1 and the shell's
@@ -234,6 +253,9 @@ class GnomeSession:
                        "shell-version": [_shell_version()]}, out)
         with open(os.path.join(extension, "extension.js"), "w") as out:
             out.write(EXTENSION_CODE)
+        os.makedirs(os.path.join(home, ".config"))
+        with open(os.path.join(home, ".config", "monitors.xml"), "w") as out:
+            out.write(MONITORS.format(scale=self.scale, width=self.width, height=self.height))
         system_data = os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")
         env.update(HOME=home, XDG_RUNTIME_DIR=self.runtime, XDG_CONFIG_HOME=home + "/.config",
                    XDG_DATA_HOME=home + "/.local/share", XDG_DATA_DIRS=data + ":" + system_data,
@@ -264,30 +286,20 @@ class GnomeSession:
     def _prepare_desktop(self):
         """What a player finds once logged in and past the overview the shell opens with, at
         the session's scale."""
-        if self.scale != 1:
-            self._set_scale()
+        poll("gnome-shell to finish starting up", 60, lambda: True if self.eval(
+            "!Main.layoutManager._startingUp") else None, interval=0.2)
+        self._check_scale()
         # The overview cannot close while it is still opening.
         poll("the overview to close", 30, lambda: True if self.eval(
             "if (Main.overview.visible && !Main.overview.animationInProgress)"
             " Main.overview.hide();"
-            " !Main.layoutManager._startingUp && !Main.overview.visible"
-            " && !Main.overview.animationInProgress") else None, interval=0.2)
+            " !Main.overview.visible && !Main.overview.animationInProgress") else None,
+             interval=0.2)
         # The virtual keyboard is ready once a key typed on it is handled.
         self.keys("Shift_L")
 
-    def _set_scale(self):
-        state = self.tool(["gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
-                           "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method",
-                           "org.gnome.Mutter.DisplayConfig.GetCurrentState"])
-        serial = re.match(r"\(uint32 (\d+),", state).group(1)
-        connector = re.search(r"\(\('([^']+)',", state).group(1)
-        mode = re.search(r"\('(%dx%d@[\d.]+)'" % (self.width, self.height), state).group(1)
-        self.tool(["gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
-                   "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method",
-                   "org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig", serial, "1",
-                   "[(0, 0, %d.0, 0, true, [('%s', '%s', @a{sv} {})])]"
-                   % (self.scale, connector, mode), "{}"])
-        poll("the monitor to take scale %d" % self.scale, 20, lambda: True if self.eval(
+    def _check_scale(self):
+        poll("the monitor to be at scale %d" % self.scale, 20, lambda: True if self.eval(
             "global.display.get_monitor_scale(0) === %d" % self.scale) else None)
 
     def _program_envs(self):

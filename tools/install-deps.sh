@@ -43,9 +43,9 @@ test_packages=(
     # KDE Plasma's Wayland session: KWin's compositor with XWayland, and GLib's D-Bus binding
     # for the test's calls on KWin (its scripting and screenshots)
     kwin-wayland xwayland python3-gi
-    # GNOME Shell itself (on Wayland, with XWayland), the X settings daemon that gives X11
-    # programs the session's scale, and GLib's D-Bus tool for the test's calls on the shell
-    gnome-shell gnome-settings-daemon libglib2.0-bin
+    # GNOME Shell itself (on Wayland, with XWayland), and the X settings daemon that gives X11
+    # programs the session's scale
+    gnome-shell gnome-settings-daemon
     # the beep's end-to-end test: a sound server to play it into a null sink and record it
     # there (pulseaudio brings pactl, parec and the sound library's route to it), and sox to
     # measure the recording

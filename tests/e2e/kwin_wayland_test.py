@@ -38,8 +38,7 @@ import looks
 from pixels import Image
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks
 from startup import await_help, check_centred, check_client_size, look
-from play import uncovered
-from window_manager_test import CRASHES_TIMEOUT, check_over
+from play import check_over, fly_into_the_ceiling, uncovered
 from desktop_session import Failure, poll
 from kwin_session import LOGICAL_HEIGHT, LOGICAL_WIDTH, KWinSession
 
@@ -216,22 +215,6 @@ def move_aside(run, wid):
     return window
 
 
-def fly_into_the_ceiling(run):
-    """Up, again and again, until a crash with no chance left ends the game; the Game Over
-    box's id."""
-    typist = [None]
-
-    def game_over():
-        if typist[0] is None or typist[0].poll() is not None:
-            typist[0] = run.session.keys_async(*["Up"] * 48)
-        return run.one_window("Game Over")
-
-    box = poll("the game to end in crashes", CRASHES_TIMEOUT, game_over, interval=0.1)
-    typist[0].wait(timeout=STEP_TIMEOUT)
-    ok("%s: flying into the ceiling ends the game" % run.name)
-    return box
-
-
 def play(session, way, binary, pictures, recorder):
     native = way == "native"
     screen = LogicalScreen(session, native)
@@ -263,7 +246,7 @@ def play(session, way, binary, pictures, recorder):
         poll("the help window to close at Space", STEP_TIMEOUT,
              lambda: True if not run.one_window("Help") else None)
         ok("%s: Space presses Close" % run.name)
-        box_id = fly_into_the_ceiling(run)
+        box_id = fly_into_the_ceiling(run, game)
         check_over(run, box_id, game)
         check_red_behind(run, game, run.session.window(box_id))
         session.keys("Return")

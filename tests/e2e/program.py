@@ -34,11 +34,12 @@ class Recorder:
         return os.path.join(self.folder, name)
 
 
-def script_arguments(doc, helpers=(), window_managers=None):
+def script_arguments(doc, helpers=(), window_managers=None, scales=None):
     """The command line every end-to-end script takes: the program under test, the help
     picture it must show, and the folder for the screenshots; the path of each helper program
-    that the script names; and, for a script that runs under one of several window managers,
-    which one and at which scales."""
+    that the script names; for a script that runs under one of several window managers, which
+    one and at which scales; and for one that runs at whole scales, which (by default those
+    given)."""
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--help-picture", required=True)
@@ -49,6 +50,10 @@ def script_arguments(doc, helpers=(), window_managers=None):
         parser.add_argument("--window-manager", required=True, choices=window_managers)
         parser.add_argument("--scales", nargs="+", type=float, default=[1, 2, 1.5],
                             help="device pixel ratios, one run each (default: 1 2 1.5)")
+    if scales:
+        parser.add_argument("--scales", nargs="+", type=int, default=list(scales),
+                            help="scales, one session each (default: %s)"
+                            % " ".join(map(str, scales)))
     return parser.parse_args()
 
 
