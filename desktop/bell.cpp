@@ -11,24 +11,24 @@ namespace desktop {
 class SoundTheme {
 public:
     SoundTheme() {
-        library_ = dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL);
-        if (library_ == nullptr) {
+        void* library = dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (library == nullptr) {
             return;
         }
-        create_ = reinterpret_cast<Create>(dlsym(library_, "ca_context_create"));
-        play_ = reinterpret_cast<Play>(dlsym(library_, "ca_context_play"));
-        destroy_ = reinterpret_cast<Destroy>(dlsym(library_, "ca_context_destroy"));
+        create_ = reinterpret_cast<Create>(dlsym(library, "ca_context_create"));
+        play_ = reinterpret_cast<Play>(dlsym(library, "ca_context_play"));
+        destroy_ = reinterpret_cast<Destroy>(dlsym(library, "ca_context_destroy"));
         if (create_ == nullptr || play_ == nullptr || destroy_ == nullptr ||
             create_(&context_) != CA_SUCCESS) {
             context_ = nullptr;
         }
     }
+    // The library, once loaded, stays loaded for the rest of the process: it and the sound
+    // server's client libraries it brings in keep allocations of their own from their first
+    // use, which unloading them would strand.
     ~SoundTheme() {
         if (context_ != nullptr) {
             destroy_(context_);
-        }
-        if (library_ != nullptr) {
-            dlclose(library_);
         }
     }
     SoundTheme(const SoundTheme&) = delete;
@@ -45,7 +45,6 @@ private:
     using Play = int (*)(ca_context*, std::uint32_t, ...);
     using Destroy = int (*)(ca_context*);
 
-    void* library_ = nullptr;
     Create create_ = nullptr;
     Play play_ = nullptr;
     Destroy destroy_ = nullptr;

@@ -176,6 +176,12 @@ def test_set_system(release, base, cache, repositories, logs):
     return tarball
 
 
+def owned_by_package(path):
+    """Whether an installed package brought the file."""
+    return subprocess.run(["dpkg-query", "--search", path], stdin=subprocess.DEVNULL,
+                          capture_output=True).returncode == 0
+
+
 def mounts_under(path):
     """The mount points at or under path, deepest first."""
     path = os.path.realpath(path)
@@ -274,9 +280,12 @@ class Machine:
         with open(self.path("/etc/apt/sources.list"), "w") as f:
             for address, suite in repositories:
                 f.write("deb %s %s main\n" % (address, suite))
+        # Only this machine's own settings: a package's (appstream's 50appstream) would make that
+        # package's installation inside stop at a question about its changed file.
         for setting in glob.glob("/etc/apt/apt.conf.d/*"):
             with open(setting, errors="replace") as f:
-                if "Acquire" in f.read() and "docker-clean" not in setting:
+                if "Acquire" in f.read() and "docker-clean" not in setting \
+                        and not owned_by_package(setting):
                     shutil.copy(setting, self.path("/etc/apt/apt.conf.d/"))
         with open(self.path("/etc/apt/apt.conf.d/90fresh-machine-keep-downloads"), "w") as f:
             f.write('Binary::apt::APT::Keep-Downloaded-Packages "true";\n')
