@@ -4,6 +4,7 @@ Wayland session, the game through its X server (XWayland) and natively on Waylan
 and 2.
 
 usage: gnome_test.py --binary PATH --help-picture PATH --artifacts DIR [--scales N ...]
+                    [--native-scales N ...]
 
 One headless GNOME Shell per scale (tools/gnome_session.py), and in each two runs of the
 program, through XWayland and natively; every key is typed on the shell's keyboard and reaches
@@ -195,7 +196,7 @@ def play(session, binary, picture, recorder, native):
 
 
 def main():
-    args = script_arguments(__doc__, scales=(1, 2))
+    args = script_arguments(__doc__, scales=(1, 2), native_scales=True)
 
     def checks(recorder, sessions):
         check_tools(GNOME_TOOLS + ["tesseract"])
@@ -208,6 +209,10 @@ def main():
             ok("GNOME Shell at scale %d, %d x %d, work area %r, XWayland on %s"
                % (scale, session.width, session.height, session.work_area(), session.x_display))
             for native in (False, True):
+                if native and scale not in args.native_scales:
+                    print("note: scale %d natively is left out (--native-scales)" % scale,
+                          flush=True)
+                    continue
                 play(session, args.binary, picture, recorder, native)
             session.close()
 

@@ -34,7 +34,7 @@ class Recorder:
         return os.path.join(self.folder, name)
 
 
-def script_arguments(doc, helpers=(), window_managers=None, scales=None):
+def script_arguments(doc, helpers=(), window_managers=None, scales=None, native_scales=False):
     """The command line every end-to-end script takes: the program under test, the help
     picture it must show, and the folder for the screenshots; the path of each helper program
     that the script names; for a script that runs under one of several window managers, which
@@ -54,6 +54,10 @@ def script_arguments(doc, helpers=(), window_managers=None, scales=None):
         parser.add_argument("--scales", nargs="+", type=int, default=list(scales),
                             help="scales, one session each (default: %s)"
                             % " ".join(map(str, scales)))
+    if native_scales:
+        parser.add_argument("--native-scales", nargs="+", type=int, default=list(scales),
+                            help="of those, the scales also played natively on Wayland "
+                            "(default: all)")
     return parser.parse_args()
 
 
