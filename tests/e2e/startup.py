@@ -272,7 +272,22 @@ def await_tick(run, before):
 
 
 def check_first_tick(run, opening):
-    view = await_tick(run, opening)
+    return check_tick_texts(run, await_tick(run, opening))
+
+
+def check_first_tick_after(run, opening, pressed_at):
+    """The first tick's labels, from the game window's first view on: a view seen more than a
+    tick after Close may show them already (a compositor that takes its time to show a new
+    window); one seen sooner must read the design captions, and the tick is awaited."""
+    try:
+        check_opening_labels(run, opening, pressed_at)
+    except Inconclusive as why:
+        print("note: %s: the first tick came before the first view" % why, flush=True)
+        return check_tick_texts(run, opening)
+    return check_first_tick(run, opening)
+
+
+def check_tick_texts(run, view):
     texts = read_labels(run, view, "first-tick")
     if texts != ("You have scored 0 points upto now", "6 chances remaining"):
         # OCR may read the digit 0 as the letter O; the number itself is checked below.
