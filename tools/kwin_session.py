@@ -33,7 +33,7 @@ from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, XSession, ch
 from fake_keyboard import FakeKeyboard, KeyboardError
 from wayland_session import FOLDER_PREFIX, session_folder
 
-KWIN_TOOLS = ["kwin_wayland", "Xwayland", "dbus-daemon", "xwininfo", "xprop"]
+KWIN_TOOLS = ["kwin_wayland", "Xwayland", "dbus-daemon", "xwininfo", "xprop", "xdotool"]
 # The logical size of the output, in Plasma's terms; at scale 2 it has twice the device pixels.
 LOGICAL_WIDTH = 1024
 LOGICAL_HEIGHT = 768
@@ -382,7 +382,20 @@ class KWinSession:
         return self._script(body)
 
     def _find(self, wid):
-        return next((w for w in self._windows() if w["id"] == wid), None)
+        found = next((w for w in self._windows() if w["id"] == wid), None)
+        if found is not None and found["x11"] is None and self.kwin_version >= 6:
+            found["x11"] = self._x11_window(found)
+        return found
+
+    def _x11_window(self, found):
+        """The X11 window of a window shown through XWayland, looked up on the X server by its
+        program and title: KWin 6 no longer tells its scripts a window's X11 id. None for a
+        Wayland window."""
+        out = self.tool(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                         str(found["pid"]), "--name", "^%s$" % re.escape(found["caption"])],
+                        check=False)
+        ids = out.split()
+        return int(ids[0]) if ids else None
 
     # The calls every session offers.
 
@@ -526,7 +539,7 @@ for (var i = 0; i < all.length; ++i) {
   if (!w.normalWindow && !w.dialog) continue;
   found.push({id: w.internalId.toString(), caption: w.caption, minimized: w.minimized,
               active: w.active, frame: rect(w.frameGeometry), surface: rect(w.bufferGeometry),
-              x11: w.windowId || null});
+              x11: w.windowId || null, pid: w.pid});
 }
 return found;
 """
