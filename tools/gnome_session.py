@@ -57,8 +57,11 @@ EXTENSION = "korravane-test-control@korravane"
 MODE = "korravane-test"
 # Where a program's own title bar puts its client area inside the window the compositor frames,
 # in logical pixels (left, right, top, bottom): the toolkit's Wayland decoration, drawn where
-# the compositor draws none (GNOME). The tests check the client size that follows from it.
-TOOLKIT_DECORATION = (3, 3, 30, 3)
+# the compositor draws none (GNOME), by the decoration plugin the toolkit takes there: its
+# Adwaita one where installed (Qt 6.8 on), else its plain one. The tests check the client size
+# that follows from it.
+TOOLKIT_DECORATIONS = {"adwaita": (1, 1, 39, 1), "bradient": (3, 3, 30, 3)}
+DECORATION_PLUGINS = "/usr/lib/*/qt6/plugins/wayland-decoration-client/lib%s.so"
 DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
            "DBUS_SYSTEM_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM"] + QT_LOOKS
 
@@ -432,7 +435,7 @@ class GnomeSession:
             x, y, width, height = self._device(w["client"])
             extents = (x - fx, fx + fwidth - x - width, y - fy, fy + fheight - y - height)
         else:
-            extents = tuple(side * self.scale for side in TOOLKIT_DECORATION)
+            extents = tuple(side * self.scale for side in _toolkit_decoration())
             x, y = fx + extents[0], fy + extents[2]
             width = fwidth - extents[0] - extents[1]
             height = fheight - extents[2] - extents[3]
@@ -514,6 +517,11 @@ class GnomeSession:
 
     def _started_since_shell(self, excluded):
         return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.shell.pid, excluded)
+
+
+def _toolkit_decoration():
+    return next(sides for plugin, sides in TOOLKIT_DECORATIONS.items()
+                if plugin == "bradient" or glob.glob(DECORATION_PLUGINS % plugin))
 
 
 def _error_in(log):
