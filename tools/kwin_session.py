@@ -29,7 +29,8 @@ import tempfile
 import threading
 
 from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, XSession, check_tools,
-                             descendants, poll, processes_with, start_process, stop_process)
+                             descendants, poll, processes_with, start_process, stop_process,
+                             window_geometry)
 from fake_keyboard import FakeKeyboard, KeyboardError
 from wayland_session import FOLDER_PREFIX, session_folder
 
@@ -449,10 +450,8 @@ class KWinSession:
         logical one."""
         if found["x11"] is None:
             return found["surface"]
-        info = self.tool(["xwininfo", "-id", str(found["x11"])], check=False)
-        keys = ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"]
-        values = [re.search(r"%s:\s+(-?\d+)" % key, info) for key in keys]
-        return [int(m.group(1)) / self.x11_ratio for m in values] if all(values) else None
+        area = window_geometry(self.tool(["xwininfo", "-id", str(found["x11"])], check=False))
+        return [v / self.x11_ratio for v in area] if area else None
 
     def tool(self, command, check=True, timeout=30, binary=False):
         """Runs a tool in the session (an X11 one talks to its XWayland); its output, as text
