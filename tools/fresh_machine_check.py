@@ -484,7 +484,7 @@ def stop_group(process):
         process.wait()
 
 
-def build_on_release(tarball, cache, repositories, logs, with_tests):
+def build_on_release(release, tarball, cache, repositories, logs, with_tests):
     """Builds the release's package as the player, in a copy of the release with the test set
     installed, after running the README's test command there if asked; returns the package's
     path, copied out into the logs folder."""
@@ -602,8 +602,8 @@ def main():
             if args.with_tests or deb is None:
                 test_set = step("test set", lambda: test_set_system(release, base, cache,
                                                                     repositories, logs))
-                built = step("build", lambda: build_on_release(test_set, cache, repositories,
-                                                               logs, args.with_tests))
+                built = step("build", lambda: build_on_release(
+                    release, test_set, cache, repositories, logs, args.with_tests))
                 deb = deb or built
             step("package", lambda: check_package(deb, base, cache, repositories, logs,
                                                   session))
