@@ -251,6 +251,9 @@ class Machine:
         with open(self.path("/etc/hosts"), "w") as f:  # as the installer writes it
             f.write("127.0.0.1\tlocalhost\n127.0.1.1\t%s\n" % socket.gethostname())
         self._mount(["-t", "proc", "proc"], "/proc")
+        # As every running system has it: GNOME Shell 48 finds its place among the system's
+        # services there, and without it starts no X server for X11 programs.
+        self._mount(["-t", "sysfs", "sysfs"], "/sys")
         self._mount(["--rbind", "/dev"], "/dev")
         self._mount(["--bind", "/tmp/.X11-unix"], "/tmp/.X11-unix")
         archives = os.path.join(cache, "apt-archives")

@@ -356,7 +356,18 @@ class GnomeSession:
         dpi = str(96 * self.scale)
         poll("Xft.dpi %s from the X settings daemon" % dpi, 30, lambda: True if re.search(
             r"Xft\.dpi:(\\t|\s)*%s\b" % dpi,  # xprop writes a tab as \t
-            self.tool(["xprop", "-root", "RESOURCE_MANAGER"], check=False)) else None)
+            self._check_x_server() or self.tool(["xprop", "-root", "RESOURCE_MANAGER"],
+                                                check=False)) else None)
+
+    def _check_x_server(self):
+        """The shell says in its log when it could not start its X server: its X11 tools would
+        wait for it in vain."""
+        with open(os.path.join(self.logs, "gnome-shell.log"), errors="replace") as f:
+            failed = re.search(r"Failed to init X11 display.*|Error starting X11 services.*",
+                               f.read())
+        if failed:
+            raise Failure("gnome-shell started no X server for X11 programs: %s (GNOME Shell 48"
+                          " needs /sys mounted, as on any running system)" % failed.group(0))
 
     def native(self, on):
         """Whether the programs started from now on run natively on Wayland (no X server named)
