@@ -223,7 +223,7 @@ def remove_tree(path):
 
 class Machine:
     """A fresh copy of a system in a folder of its own, with this machine's apt settings,
-    /proc, /dev, the X server's socket folder and a shared download cache mounted into it.
+    /proc, /sys, /dev, the X server's socket folder and a shared download cache mounted into it.
     Closing it ends every process still running in it, unmounts and deletes it; it closes
     itself if setting it up fails, and on leaving a with block."""
 
