@@ -34,7 +34,7 @@ from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, XSession, ch
 from fake_keyboard import FakeKeyboard, KeyboardError
 from wayland_session import FOLDER_PREFIX, session_folder
 
-KWIN_TOOLS = ["kwin_wayland", "Xwayland", "dbus-daemon", "xwininfo", "xprop", "xdotool"]
+KWIN_TOOLS = ["kwin_wayland", "Xwayland", "Xvfb", "dbus-daemon", "xwininfo", "xprop", "xdotool"]
 # The logical size of the output, in Plasma's terms; at scale 2 it has twice the device pixels.
 LOGICAL_WIDTH = 1024
 LOGICAL_HEIGHT = 768

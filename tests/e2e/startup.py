@@ -106,9 +106,18 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
     title_bar=False leaves out what the title bar offers, for a window manager that does not say
     (twm)."""
     window = run.await_window("Help", timeout)
-    title = run.session.title(window.id)
-    if title != "Help":
-        raise Failure("%s: the help window is titled %r" % (run.name, title))
+    titles = []
+
+    def titled():
+        # KWin adds "(Not Responding)" to the title while a program, busy starting on a loaded
+        # machine, has not yet answered its ping.
+        titles[:] = [run.session.title(window.id)]
+        return True if titles[0] == "Help" else None
+
+    try:
+        poll("the help window's title", STEP_TIMEOUT, titled, interval=0.1)
+    except Failure:
+        raise Failure("%s: the help window is titled %r" % (run.name, titles[0]))
     check_client_size(run, window, layout.HELP_CLIENT_SIZE, "the help window")
     if centred:
         window = check_centred(run, window, "the help window", part=centred)
