@@ -349,10 +349,12 @@ class XSession:
             )
         return result.stdout.decode(errors="replace")
 
-    def screenshot(self):
-        """The whole screen as a binary PPM (P6, 8 bits)."""
+    def screenshot(self, wid="root"):
+        """The whole screen as a binary PPM (P6, 8 bits); given a window's id, that window's own
+        pixels instead (under a compositing window manager, what the program drew, whether or
+        not the compositor has put it on the screen)."""
         return subprocess.run(
-            ["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+            ["import", "-silent", "-window", str(wid), "-depth", "8", "ppm:-"],
             env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=30, check=True,
         ).stdout
 

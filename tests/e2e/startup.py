@@ -6,6 +6,7 @@ import time
 
 import layout
 import looks
+from pixels import Image
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok
 from desktop_session import Failure, poll
 
@@ -127,7 +128,10 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
         mismatch = looks.picture_mismatch(client, picture, layout.CLOSE_BUTTON)
         return (shot, client) if mismatch == 0 else None
 
-    shot, client = poll("the help picture, drawn at its own size", STEP_TIMEOUT, painted)
+    try:
+        shot, client = poll("the help picture, drawn at its own size", STEP_TIMEOUT, painted)
+    except Failure as missed:
+        raise Failure("%s; %s" % (missed, drawn_by_program(run, window, picture)))
     run.save("help", client)
     if centred and title_bar:
         check_title_bar(run, window, shot, "the help window", "help")
@@ -138,6 +142,17 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
     if not game_shown:
         ok("%s: no game window is shown yet" % run.name)
     return window
+
+
+def drawn_by_program(run, window, picture):
+    """Whether the program itself drew the help picture into its window, told apart from what
+    the screen shows (a compositing window manager puts the window's pixels on the screen)."""
+    own = Image.from_ppm(run.session.screenshot(window.id))
+    run.save("help-own-pixels", own)
+    mismatch = looks.picture_mismatch(own, picture, layout.CLOSE_BUTTON)
+    if mismatch == 0:
+        return "the window's own pixels show it: the screen was not brought up to date"
+    return "the window's own pixels differ from it in %d places too" % mismatch
 
 
 def check_close_button(run, client, picture):
