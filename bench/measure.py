@@ -17,7 +17,7 @@ def x_session(args):
     """Xvfb without a window manager: a program's top-level window is then mapped by the
     program itself, and nothing else draws or takes the focus."""
     return XSession(args.display if args.display is not None else FIRST_DISPLAY,
-                    window_manager=None)
+                    window_manager=None, scale=args.scale)
 
 
 # The help window's Close button, at 3720, 5235 twips and 1080 x 405 twips: its centre in
@@ -30,7 +30,7 @@ def start_game_past_help(x, program):
     the game window is mapped."""
     game = x.start([program])
     help_window = x.wait_window("Help")
-    x.click(*CLOSE_BUTTON, window=help_window)
+    x.click(*(round(c * x.scale) for c in CLOSE_BUTTON), window=help_window)
     x.wait_window("Korravane")
     return game
 
@@ -92,3 +92,6 @@ def build_dir_arg(parser):
                         help="build directory with help/korravane and bench/ (default: build)")
     parser.add_argument("--display", type=int, default=None,
                         help="first X display number tried (default: 70; taken ones are skipped)")
+    parser.add_argument("--scale", type=float, default=1,
+                        help="device pixel ratio of the programs, on a screen that many times "
+                        "larger (default: 1)")

@@ -25,6 +25,17 @@ constexpr int frameAwaitMilliseconds = 3000;
 constexpr int redrawCheckMilliseconds = 20;
 constexpr int redrawWatchMilliseconds = 1500;
 
+// A compositing window manager may put a new window on the screen without what the program drew
+// into it: mutter on a busy machine showed the first window of a run black, its title bar drawn,
+// while the window itself held the picture, and the next drawing brought all of it up. By the end
+// of the watch the window manager has long taken the window in, so drawing the window once more
+// then puts it on the screen whole.
+void drawAgainForTheCompositor(QWidget& window) {
+    if (window.isVisible()) {
+        window.update();
+    }
+}
+
 // The toolkit's mapping of a logical coordinate, from the screen's edge, onto device pixels.
 int toDevice(int logical, double ratio) {
     return static_cast<int>(std::lround(logical * ratio));
@@ -156,6 +167,7 @@ void WindowPlacement::watchFrame(QWidget& window, const QMargins& guessed) {
                              until.setRemainingTime(redrawWatchMilliseconds);
                          }
                          if (!watching || until.hasExpired()) {
+                             drawAgainForTheCompositor(window);
                              timer->stop();
                              timer->deleteLater();
                          }

@@ -56,7 +56,8 @@ public:
 // frames client has drawn the title bar). Some draw the frame again
 // otherwise a moment later (mutter through XWayland at scale 2 first draws a title bar at
 // scale 1): for a while after the first one, a new frame centres the window again, unless the
-// player has moved it meanwhile.
+// player has moved it meanwhile. When that while is over, the window is drawn once more, for a
+// compositor that showed it without its first drawing.
 class WindowPlacement {
 public:
     explicit WindowPlacement(FrameSource& frames) : frames_(frames) {}

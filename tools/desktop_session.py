@@ -349,10 +349,12 @@ class XSession:
             )
         return result.stdout.decode(errors="replace")
 
-    def screenshot(self):
-        """The whole screen as a binary PPM (P6, 8 bits)."""
+    def screenshot(self, wid="root"):
+        """The whole screen as a binary PPM (P6, 8 bits); given a window's id, that window's own
+        pixels instead (under a compositing window manager, what the program drew, whether or
+        not the compositor has put it on the screen)."""
         return subprocess.run(
-            ["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+            ["import", "-silent", "-window", str(wid), "-depth", "8", "ppm:-"],
             env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=30, check=True,
         ).stdout
 
@@ -405,9 +407,7 @@ class XSession:
         xwininfo gives them, x and y place the border's outer corner on the screen, and the
         width and height leave the border out."""
         info = self.tool(["xwininfo", "-id", str(wid)], check=False)
-        keys = ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height", "Border width"]
-        found = [re.search(r"%s:\s+(-?\d+)" % re.escape(key), info) for key in keys]
-        return tuple(int(m.group(1)) for m in found) if all(found) else None
+        return window_geometry(info, "Border width")
 
     def _frame_extents(self, wid, client):
         """The frame's width on each side: left, right, top, bottom."""
@@ -529,6 +529,14 @@ class XSession:
             # With the helpers it starts: mutter 48 draws X11 frames in a client of its own.
             mine |= {self.wm.pid} | descendants(self.wm.pid)
         return processes_with("DISPLAY=%s" % self.display, self.server.pid, mine)
+
+
+def window_geometry(info, *more):
+    """A window's x, y, width and height on the screen (and the further values named), as
+    xwininfo's report on it says; None where the report lacks them (the window has gone)."""
+    keys = ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"] + list(more)
+    found = [re.search(r"%s:\s+(-?\d+)" % re.escape(key), info) for key in keys]
+    return tuple(int(m.group(1)) for m in found) if all(found) else None
 
 
 def processes_with(variable, since, excluded, prefix=False):

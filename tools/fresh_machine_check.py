@@ -223,7 +223,7 @@ def remove_tree(path):
 
 class Machine:
     """A fresh copy of a system in a folder of its own, with this machine's apt settings,
-    /proc, /dev, the X server's socket folder and a shared download cache mounted into it.
+    /proc, /sys, /dev, the X server's socket folder and a shared download cache mounted into it.
     Closing it ends every process still running in it, unmounts and deletes it; it closes
     itself if setting it up fails, and on leaving a with block."""
 
@@ -251,6 +251,9 @@ class Machine:
         with open(self.path("/etc/hosts"), "w") as f:  # as the installer writes it
             f.write("127.0.0.1\tlocalhost\n127.0.1.1\t%s\n" % socket.gethostname())
         self._mount(["-t", "proc", "proc"], "/proc")
+        # As every running system has it: GNOME Shell 48 finds its place among the system's
+        # services there, and without it starts no X server for X11 programs.
+        self._mount(["-t", "sysfs", "sysfs"], "/sys")
         self._mount(["--rbind", "/dev"], "/dev")
         self._mount(["--bind", "/tmp/.X11-unix"], "/tmp/.X11-unix")
         archives = os.path.join(cache, "apt-archives")

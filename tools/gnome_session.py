@@ -28,7 +28,8 @@ What a GNOME session needs, and how it gets it here:
 
 Coordinates are device pixels. GNOME 43 lays monitors out in device pixels; GNOME 48 in logical
 ones (its scale-monitor-framebuffer is on by default), and the session turns the shell's
-rectangles into device pixels by the ratio it finds between the monitor and its layout.
+rectangles into device pixels by the ratio it finds between the monitor and its layout (an X11
+window's client area it reads from XWayland there, which has it to the device pixel).
 
 Standard library only; the tools come from tools/install-deps.sh.
 """
@@ -42,10 +43,11 @@ import subprocess
 import time
 
 from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, descendants, poll,
-                             processes_with, start_process, stop_process)
+                             processes_with, start_process, stop_process, window_geometry)
 from wayland_session import session_folder
 
-GNOME_TOOLS = ["gnome-shell", "Xwayland", "dbus-daemon", "dbus-send", "unshare", "xprop", "convert"]
+GNOME_TOOLS = ["gnome-shell", "Xwayland", "dbus-daemon", "dbus-send", "unshare", "xprop",
+               "xwininfo", "convert"]
 XSETTINGS_DAEMON = "/usr/libexec/gsd-xsettings"
 # The virtual monitor at scale 1; at scale 2 it is twice as wide and high.
 SCREEN_WIDTH = 1280
@@ -57,8 +59,11 @@ EXTENSION = "korravane-test-control@korravane"
 MODE = "korravane-test"
 # Where a program's own title bar puts its client area inside the window the compositor frames,
 # in logical pixels (left, right, top, bottom): the toolkit's Wayland decoration, drawn where
-# the compositor draws none (GNOME). The tests check the client size that follows from it.
-TOOLKIT_DECORATION = (3, 3, 30, 3)
+# the compositor draws none (GNOME), by the decoration plugin the toolkit takes there: its
+# Adwaita one where installed (Qt 6.8 on), else its plain one. The tests check the client size
+# that follows from it.
+TOOLKIT_DECORATIONS = {"adwaita": (1, 1, 39, 1), "bradient": (3, 3, 30, 3)}
+DECORATION_PLUGINS = "/usr/lib/*/qt6/plugins/wayland-decoration-client/lib%s.so"
 DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
            "DBUS_SYSTEM_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM"] + QT_LOOKS
 
@@ -153,6 +158,7 @@ globalThis.korravane = {
             frame: this.rect(w.get_frame_rect()),
             client: this.rect(w.frame_rect_to_client_rect(w.get_frame_rect())),
             x11: w.get_client_type() === Meta.WindowClientType.X11,
+            description: w.get_description(),
             shown: !w.minimized && !!actor && actor.visible && w.showing_on_its_workspace(),
             minimized: w.minimized, focused: w.has_focus(), attached: w.is_attached_dialog(),
             dimmed: !!(dim && dim.enabled),
@@ -350,7 +356,18 @@ class GnomeSession:
         dpi = str(96 * self.scale)
         poll("Xft.dpi %s from the X settings daemon" % dpi, 30, lambda: True if re.search(
             r"Xft\.dpi:(\\t|\s)*%s\b" % dpi,  # xprop writes a tab as \t
-            self.tool(["xprop", "-root", "RESOURCE_MANAGER"], check=False)) else None)
+            self._check_x_server() or self.tool(["xprop", "-root", "RESOURCE_MANAGER"],
+                                                check=False)) else None)
+
+    def _check_x_server(self):
+        """The shell says in its log when it could not start its X server: its X11 tools would
+        wait for it in vain."""
+        with open(os.path.join(self.logs, "gnome-shell.log"), errors="replace") as f:
+            failed = re.search(r"Failed to init X11 display.*|Error starting X11 services.*",
+                               f.read())
+        if failed:
+            raise Failure("gnome-shell started no X server for X11 programs: %s (GNOME Shell 48"
+                          " needs /sys mounted, as on any running system)" % failed.group(0))
 
     def native(self, on):
         """Whether the programs started from now on run natively on Wayland (no X server named)
@@ -431,12 +448,23 @@ class GnomeSession:
         if w["x11"]:
             x, y, width, height = self._device(w["client"])
             extents = (x - fx, fx + fwidth - x - width, y - fy, fy + fheight - y - height)
+            if self.layout_ratio != 1:
+                x, y, width, height = self._x11_client(w["description"]) or (x, y, width, height)
         else:
-            extents = tuple(side * self.scale for side in TOOLKIT_DECORATION)
+            extents = tuple(side * self.scale for side in _toolkit_decoration())
             x, y = fx + extents[0], fy + extents[2]
             width = fwidth - extents[0] - extents[1]
             height = fheight - extents[2] - extents[3]
         return Window(wid, x, y, width, height, extents)
+
+    def _x11_client(self, description):
+        """An X11 window's client area as XWayland has it, in device pixels: to the pixel,
+        where the shell's logical layout halves them. The shell describes an X11 window by its
+        id."""
+        found = re.match(r"0x[0-9a-fA-F]+", description or "")
+        if not found:
+            return None
+        return window_geometry(self.tool(["xwininfo", "-id", found.group(0)], check=False))
 
     def work_area(self):
         """The part of the screen the top bar leaves free: x, y, width, height."""
@@ -514,6 +542,11 @@ class GnomeSession:
 
     def _started_since_shell(self, excluded):
         return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.shell.pid, excluded)
+
+
+def _toolkit_decoration():
+    return next(sides for plugin, sides in TOOLKIT_DECORATIONS.items()
+                if plugin == "bradient" or glob.glob(DECORATION_PLUGINS % plugin))
 
 
 def _error_in(log):

@@ -29,11 +29,12 @@ import tempfile
 import threading
 
 from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, XSession, check_tools,
-                             descendants, poll, processes_with, start_process, stop_process)
+                             descendants, poll, processes_with, start_process, stop_process,
+                             window_geometry)
 from fake_keyboard import FakeKeyboard, KeyboardError
 from wayland_session import FOLDER_PREFIX, session_folder
 
-KWIN_TOOLS = ["kwin_wayland", "Xwayland", "dbus-daemon", "xwininfo", "xprop"]
+KWIN_TOOLS = ["kwin_wayland", "Xwayland", "Xvfb", "dbus-daemon", "xwininfo", "xprop", "xdotool"]
 # The logical size of the output, in Plasma's terms; at scale 2 it has twice the device pixels.
 LOGICAL_WIDTH = 1024
 LOGICAL_HEIGHT = 768
@@ -382,7 +383,20 @@ class KWinSession:
         return self._script(body)
 
     def _find(self, wid):
-        return next((w for w in self._windows() if w["id"] == wid), None)
+        found = next((w for w in self._windows() if w["id"] == wid), None)
+        if found is not None and found["x11"] is None and self.kwin_version >= 6:
+            found["x11"] = self._x11_window(found)
+        return found
+
+    def _x11_window(self, found):
+        """The X11 window of a window shown through XWayland, looked up on the X server by its
+        program and title: KWin 6 no longer tells its scripts a window's X11 id. None for a
+        Wayland window."""
+        out = self.tool(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                         str(found["pid"]), "--name", "^%s$" % re.escape(found["caption"])],
+                        check=False)
+        ids = out.split()
+        return int(ids[0]) if ids else None
 
     # The calls every session offers.
 
@@ -436,10 +450,8 @@ class KWinSession:
         logical one."""
         if found["x11"] is None:
             return found["surface"]
-        info = self.tool(["xwininfo", "-id", str(found["x11"])], check=False)
-        keys = ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"]
-        values = [re.search(r"%s:\s+(-?\d+)" % key, info) for key in keys]
-        return [int(m.group(1)) / self.x11_ratio for m in values] if all(values) else None
+        area = window_geometry(self.tool(["xwininfo", "-id", str(found["x11"])], check=False))
+        return [v / self.x11_ratio for v in area] if area else None
 
     def tool(self, command, check=True, timeout=30, binary=False):
         """Runs a tool in the session (an X11 one talks to its XWayland); its output, as text
@@ -526,7 +538,7 @@ for (var i = 0; i < all.length; ++i) {
   if (!w.normalWindow && !w.dialog) continue;
   found.push({id: w.internalId.toString(), caption: w.caption, minimized: w.minimized,
               active: w.active, frame: rect(w.frameGeometry), surface: rect(w.bufferGeometry),
-              x11: w.windowId || null});
+              x11: w.windowId || null, pid: w.pid});
 }
 return found;
 """

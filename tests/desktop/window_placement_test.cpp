@@ -109,6 +109,11 @@ public:
 class Window final : public QWidget {
 public:
     explicit Window(QSize size) : QWidget(nullptr, Qt::Window) { setFixedSize(size); }
+
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override { ++paints; }
 };
 
 desktop::ScreenArea primaryScreen() {
@@ -214,6 +219,21 @@ TEST(WindowPlacement, AnEmptyFrameRoundAWindowWithATitleBarIsAwaitedFurther) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return centredWith(window, titleBarOnly); }, frameWaitMs))
         << static_cast<const char*>(centredWith(window, titleBarOnly).message());
     EXPECT_EQ(placement.lastFrame(), titleBarOnly);
+}
+
+// A compositing window manager may show a new window without its first drawing (mutter on a busy
+// machine did), so once the window manager has had its time, the window is drawn again.
+TEST(WindowPlacement, AShownWindowIsDrawnAgainOnceTheWindowManagerHasFramedIt) {
+    ScriptedFrames frames;
+    frames.promise = titleBarOnly;
+    frames.drawing = titleBarOnly;
+    desktop::WindowPlacement placement(frames);
+    Window window(small);
+    placement.showCentred(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.paints > 0; }, frameWaitMs));
+    const int firstPaints = window.paints;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.paints > firstPaints; }, 2 * frameWaitMs))
+        << "drawn " << firstPaints << " times as shown, and never again";
 }
 
 // A window manager may draw a window's frame once and then draw it again otherwise (a title bar

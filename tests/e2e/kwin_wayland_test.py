@@ -18,8 +18,10 @@ keyboard sends it; nothing is activated by hand. In each run:
   - flying into the ceiling ends the game: the Game Over box opens over the game window and
     in front of it, with the crashed box red behind it; Return ends the program with status 0
     and nothing is left running.
-Through XWayland at scale 2 the program draws at 1x and KWin enlarges it, as Plasma does by
-default with X11 programs; the checks then read KWin's picture at the output's logical size.
+Through XWayland at scale 2, KWin 5 has the program draw at 1x and enlarges it, as Plasma 5
+does by default with X11 programs; the checks then read what the program drew, at the output's
+logical size. KWin 6 has X11 programs scale themselves, as Plasma 6 does by default: there the
+picture must be drawn at the screen's resolution through XWayland too.
 A session that cannot start fails the test, naming what is missing.
 
 Environment: KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
@@ -284,9 +286,12 @@ def main():
         for scale in args.scales:
             session = KWinSession(recorder.folder, scale=scale)
             sessions.append(session)
-            ok("kwin_wayland on %s with XWayland on %s, %d x %d device pixels at scale %d"
-               % (session.wayland_display, session.display, session.width, session.height,
-                  scale))
+            ok("kwin_wayland %d on %s with XWayland on %s, %d x %d device pixels at scale %d;"
+               " screenshots taken by %s" % (session.kwin_version, session.wayland_display,
+                                             session.display, session.width, session.height,
+                                             scale, "KWin" if session.screen is None else
+                                             "the X server KWin draws on, "
+                                             + session.screen.display))
             for way in args.ways:
                 play(session, way, args.binary, pictures, recorder)
             session.close()

@@ -6,6 +6,7 @@ import time
 
 import layout
 import looks
+from pixels import Image
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok
 from desktop_session import Failure, poll
 
@@ -105,9 +106,18 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
     title_bar=False leaves out what the title bar offers, for a window manager that does not say
     (twm)."""
     window = run.await_window("Help", timeout)
-    title = run.session.title(window.id)
-    if title != "Help":
-        raise Failure("%s: the help window is titled %r" % (run.name, title))
+    titles = []
+
+    def titled():
+        # KWin adds "(Not Responding)" to the title while a program, busy starting on a loaded
+        # machine, has not yet answered its ping.
+        titles[:] = [run.session.title(window.id)]
+        return True if titles[0] == "Help" else None
+
+    try:
+        poll("the help window's title", STEP_TIMEOUT, titled, interval=0.1)
+    except Failure:
+        raise Failure("%s: the help window is titled %r" % (run.name, titles[0]))
     check_client_size(run, window, layout.HELP_CLIENT_SIZE, "the help window")
     if centred:
         window = check_centred(run, window, "the help window", part=centred)
@@ -118,7 +128,10 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
         mismatch = looks.picture_mismatch(client, picture, layout.CLOSE_BUTTON)
         return (shot, client) if mismatch == 0 else None
 
-    shot, client = poll("the help picture, drawn at its own size", STEP_TIMEOUT, painted)
+    try:
+        shot, client = poll("the help picture, drawn at its own size", STEP_TIMEOUT, painted)
+    except Failure as missed:
+        raise Failure("%s; %s" % (missed, drawn_by_program(run, window, picture)))
     run.save("help", client)
     if centred and title_bar:
         check_title_bar(run, window, shot, "the help window", "help")
@@ -129,6 +142,17 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
     if not game_shown:
         ok("%s: no game window is shown yet" % run.name)
     return window
+
+
+def drawn_by_program(run, window, picture):
+    """Whether the program itself drew the help picture into its window, told apart from what
+    the screen shows (a compositing window manager puts the window's pixels on the screen)."""
+    own = Image.from_ppm(run.session.screenshot(window.id))
+    run.save("help-own-pixels", own)
+    mismatch = looks.picture_mismatch(own, picture, layout.CLOSE_BUTTON)
+    if mismatch == 0:
+        return "the window's own pixels show it: the screen was not brought up to date"
+    return "the window's own pixels differ from it in %d places too" % mismatch
 
 
 def check_close_button(run, client, picture):
