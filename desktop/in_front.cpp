@@ -50,15 +50,25 @@ private:
     static constexpr const char* changesProperty = "korravaneExposureChanges";
 
     void bringBackIfStillUnexposed(QWindow& handle, int change) {
-        QTimer::singleShot(minimisedAfter, this, [handle = QPointer<QWindow>(&handle), change] {
-            QWidget* window = handle ? widgetOf(*handle) : nullptr;
-            if (window != nullptr && handle->property(changesProperty).toInt() == change &&
-                window->isVisible() && !window->isActiveWindow() &&
-                qobject_cast<QDialog*>(window) == nullptr) {
+        QTimer::singleShot(
+            minimisedAfter, this, [this, handle = QPointer<QWindow>(&handle), change] {
+                QWidget* window = handle ? widgetOf(*handle) : nullptr;
+                if (window == nullptr || handle->property(changesProperty).toInt() != change ||
+                    !window->isVisible() || window->isActiveWindow() ||
+                    qobject_cast<QDialog*>(window) != nullptr) {
+                    return;
+                }
+                if (QApplication::activeWindow() != nullptr) {
+                    // Another of the program's windows has the keyboard: this one is covered by it,
+                    // not minimised. A compositor may stop drawing a covered window (GNOME did,
+                    // under the help window at F1, which it first shows over the game window). It
+                    // is looked at again until the keyboard has left the program.
+                    bringBackIfStillUnexposed(*handle, change);
+                    return;
+                }
                 window->hide();
                 window->show();
-            }
-        });
+            });
     }
 
     static QWidget* widgetOf(const QWindow& handle) {

@@ -20,9 +20,9 @@ public:
     void comeBackFromMinimise(QWidget& window);
 
     // Wayland tells a program nothing when the compositor minimises one of its windows: no
-    // state change comes. So there a shown window that stays undrawn for a second without the
-    // keyboard counts as minimised, and comes back, in front and with the keyboard. Called when
-    // a window is shown.
+    // state change comes. So there a shown window that stays undrawn for a second while the
+    // keyboard is outside the program counts as minimised, and comes back, in front and with
+    // the keyboard. Called when a window is shown.
     void watchForUnseenMinimise(QWidget& window);
 
     // While a modal window is open, the windows it blocks take no key press. When the player

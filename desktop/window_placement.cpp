@@ -81,6 +81,16 @@ bool movedSincePlaced(const QWidget& window, const QPoint& placedAt, const QMarg
            !keptOuterCorner(shift.y(), newFrame.top() - oldFrame.top());
 }
 
+// Whether an empty frame round a window is only the one a window manager tells before it has
+// drawn the window's title bar: mutter 48 publishes an empty frame as it takes a window in, and
+// the frame its own frames client draws only once that client has drawn it, seconds later on a
+// busy machine. A window that asks for no title bar may well be framed by nothing.
+bool titleBarStillToCome(const QWidget& window, const QMargins& frame) {
+    const Qt::WindowFlags flags = window.windowFlags();
+    return frame.isNull() && flags.testFlag(Qt::WindowTitleHint) &&
+           !flags.testFlag(Qt::FramelessWindowHint);
+}
+
 } // namespace
 
 QPoint centredClientPosition(const ScreenArea& screen, const QSize& client, const QMargins& frame) {
@@ -170,7 +180,7 @@ bool WindowPlacement::followFrame(QWidget& window, FrameWatch& watch) {
         return false; // hidden: nothing left to place
     }
     const std::optional<QMargins> drawn = frames_.drawn(window);
-    if (!drawn) {
+    if (!drawn || titleBarStillToCome(window, *drawn)) {
         return true; // not framed yet
     }
     lastFrame_ = drawn;

@@ -51,7 +51,9 @@ public:
 
 // Shows windows centred. A window manager may tell a window's frame only once it has drawn
 // it: until then the frame drawn round the last window stands in for it, and the window is
-// centred again, at once, when its own frame turns out to differ. Some draw the frame again
+// centred again, at once, when its own frame turns out to differ. An empty frame round a window
+// that asks for a title bar is not taken for the drawn one (mutter 48 tells one before its
+// frames client has drawn the title bar). Some draw the frame again
 // otherwise a moment later (mutter through XWayland at scale 2 first draws a title bar at
 // scale 1): for a while after the first one, a new frame centres the window again, unless the
 // player has moved it meanwhile. When that while is over, the window is drawn once more, for a

@@ -152,6 +152,7 @@ class SessionBus:
     NAME = "session-bus"
 
     def __init__(self, folder, env, **options):
+        self.folder = folder
         self.address = "unix:path=" + socket_path(folder, self.NAME)
         # It prints its address once it accepts connections.
         self.process = start_process(
@@ -169,9 +170,11 @@ class SessionBus:
 
     def processes(self):
         """The bus and every process it started. A service it starts on demand may leave it
-        (KWin's kglobalaccel5 does), but carries the bus's address as the one that started it."""
-        activated = processes_with("DBUS_STARTER_ADDRESS=" + self.address, self.process.pid,
-                                   set(), prefix=True)
+        (KWin's kglobalaccel5 does; dbus 1.16 leaves every one), but carries the address of the
+        bus that started it: this one, or one that a service of it runs in the session's folder,
+        such as the accessibility bus, whose registry daemon is started so."""
+        activated = processes_with("DBUS_STARTER_ADDRESS=unix:path=" + self.folder + "/",
+                                   self.process.pid, set(), prefix=True)
         return {self.process.pid} | descendants(self.process.pid) | set(activated)
 
     def close(self):
@@ -404,9 +407,7 @@ class XSession:
         xwininfo gives them, x and y place the border's outer corner on the screen, and the
         width and height leave the border out."""
         info = self.tool(["xwininfo", "-id", str(wid)], check=False)
-        keys = ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height", "Border width"]
-        found = [re.search(r"%s:\s+(-?\d+)" % re.escape(key), info) for key in keys]
-        return tuple(int(m.group(1)) for m in found) if all(found) else None
+        return window_geometry(info, "Border width")
 
     def _frame_extents(self, wid, client):
         """The frame's width on each side: left, right, top, bottom."""
@@ -525,8 +526,17 @@ class XSession:
         business.)"""
         mine = {os.getpid(), self.server.pid} | self.bus.processes()
         if self.wm is not None:
-            mine.add(self.wm.pid)
+            # With the helpers it starts: mutter 48 draws X11 frames in a client of its own.
+            mine |= {self.wm.pid} | descendants(self.wm.pid)
         return processes_with("DISPLAY=%s" % self.display, self.server.pid, mine)
+
+
+def window_geometry(info, *more):
+    """A window's x, y, width and height on the screen (and the further values named), as
+    xwininfo's report on it says; None where the report lacks them (the window has gone)."""
+    keys = ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"] + list(more)
+    found = [re.search(r"%s:\s+(-?\d+)" % re.escape(key), info) for key in keys]
+    return tuple(int(m.group(1)) for m in found) if all(found) else None
 
 
 def processes_with(variable, since, excluded, prefix=False):

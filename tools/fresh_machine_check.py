@@ -13,7 +13,9 @@
   3. build: in a copy of the release with the test set installed (made once from the base
      system and kept in the cache folder, until the test set changes), the user clones the
      repository and builds the release's package with tools/build-package.sh; with
-     --with-tests, the user first runs the README's test command there;
+     --with-tests, the user first runs the README's test command there. Both builds go
+     through ccache, whose cache is kept in the cache folder (ccache-RELEASE), so that a later
+     check compiles only what changed;
   4. package: a fresh copy of the base system installs that package with apt-get install
      ./....deb, and the installed game is started and closed the same way.
 
@@ -50,6 +52,8 @@ PLAYER = "player"
 # Set once the check runs in its own mount namespace.
 NAMESPACE_MARK = "KORRAVANE_FRESH_MACHINE_NAMESPACE"
 FIRST_DISPLAY = 120
+# Where the build system's compiler cache is mounted; it lives in the cache folder.
+COMPILER_CACHE = "/var/cache/korravane-ccache"
 # The first run downloads and builds everything; later runs reuse the downloaded packages.
 QUICK_START_TIMEOUT = 40 * 60
 PACKAGE_TIMEOUT = 15 * 60
@@ -312,12 +316,29 @@ class Machine:
             run(["git", "-C", REPO, "bundle", "create", bundle, "HEAD"] + branch, out)
         os.chmod(bundle, 0o644)
 
-    def start_as_player(self, command, display, log_name):
+    def use_compiler_cache(self, folder):
+        """Has the player's builds go through ccache, with its cache in folder on this machine,
+        which outlives the system: a later check compiles only what has changed. Returns the
+        settings for the player's environment."""
+        self.as_root("apt-get update -qq\n"
+                     "apt-get install -y -q --no-install-recommends ccache",
+                     "%s-setup.log" % self.name)
+        os.makedirs(folder, exist_ok=True)
+        os.chown(folder, *self._account_ids(PLAYER))
+        self._mount(["--bind", folder], COMPILER_CACHE)
+        # CMake takes the launcher from the environment when it first configures a build.
+        return {"CMAKE_CXX_COMPILER_LAUNCHER": "ccache", "CCACHE_DIR": COMPILER_CACHE,
+                "CCACHE_BASEDIR": "/home/%s" % PLAYER, "CCACHE_MAXSIZE": "3G"}
+
+    def start_as_player(self, command, display, log_name, env=None):
         """Starts a login shell of the player's that runs command in the player's home, on the
-        given X display (or none), and returns it with the path of its log."""
+        given X display (or none), with the given environment besides the login's own, and
+        returns it with the path of its log."""
         log_path = os.path.join(self.logs, log_name)
+        variables = dict(env or {}, **({"DISPLAY": display} if display else {}))
+        inner = "".join("export %s=%s; " % (name, shlex.quote(value))
+                        for name, value in sorted(variables.items())) + "cd; " + command
         env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "LANG": "C.UTF-8", "TERM": "dumb"}
-        inner = ("export DISPLAY=%s; " % display if display else "") + "cd; " + command
         with open(log_path, "ab") as out:
             process = subprocess.Popen(
                 ["chroot", self.root, "runuser", "--login", PLAYER, "-c", inner],
@@ -325,9 +346,9 @@ class Machine:
                 start_new_session=True)
         return process, log_path
 
-    def run_as_player(self, command, log_name, timeout):
+    def run_as_player(self, command, log_name, timeout, env=None):
         """Runs command as the player to its end, which must be status 0."""
-        process, log_path = self.start_as_player(command, None, log_name)
+        process, log_path = self.start_as_player(command, None, log_name, env)
         try:
             status = process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -463,21 +484,23 @@ def stop_group(process):
         process.wait()
 
 
-def build_on_release(tarball, cache, repositories, logs, with_tests):
+def build_on_release(release, tarball, cache, repositories, logs, with_tests):
     """Builds the release's package as the player, in a copy of the release with the test set
     installed, after running the README's test command there if asked; returns the package's
     path, copied out into the logs folder."""
     with Machine("build", tarball, cache, repositories, logs) as machine:
         machine.clone_for_player()
         machine.add_player(with_sudo=True)
+        compiler_cache = machine.use_compiler_cache(os.path.join(cache, "ccache-" + release))
         machine.run_as_player("git clone -q /tmp/korravane.bundle korravane", "build.log", 300)
         if with_tests:
             _, test = readme_commands()
             log("tests: as %s, in a fresh clone: %s" % (PLAYER, test))
-            machine.run_as_player("cd korravane && " + test, "tests.log", TESTS_TIMEOUT)
+            machine.run_as_player("cd korravane && " + test, "tests.log", TESTS_TIMEOUT,
+                                  compiler_cache)
             log("tests: %s" % ctest_summary(os.path.join(logs, "tests.log")))
         machine.run_as_player("cd korravane && bash tools/build-package.sh", "build.log",
-                              PACKAGE_TIMEOUT)
+                              PACKAGE_TIMEOUT, compiler_cache)
         built = glob.glob(machine.path("/home/%s/korravane/build/package/korravane_*.deb"
                                        % PLAYER))
         if len(built) != 1:
@@ -579,8 +602,8 @@ def main():
             if args.with_tests or deb is None:
                 test_set = step("test set", lambda: test_set_system(release, base, cache,
                                                                     repositories, logs))
-                built = step("build", lambda: build_on_release(test_set, cache, repositories,
-                                                               logs, args.with_tests))
+                built = step("build", lambda: build_on_release(
+                    release, test_set, cache, repositories, logs, args.with_tests))
                 deb = deb or built
             step("package", lambda: check_package(deb, base, cache, repositories, logs,
                                                   session))

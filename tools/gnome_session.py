@@ -9,11 +9,13 @@ What a GNOME session needs, and how it gets it here:
   - XDG_CURRENT_DESKTOP=GNOME, as a GNOME session sets it: only then does mutter read GNOME's own
     defaults (among them attach-modal-dialogs, which attaches a modal window that names a
     parent to that parent).
-  - A system bus: one of the session's own, which starts no service. No login manager: the
-    shell runs in a mount namespace of its own (unshare, which takes root), where an empty
-    /run/systemd tells it there are no seats, and an empty /tmp holds only its own X display
-    (it takes the lowest free display number and gives up after 50 taken ones). Programs
-    outside reach that display through its abstract socket.
+  - A system bus: one of the session's own, which starts no service. No login manager: where
+    the machine's login manager lists seats (/run/systemd/seats), the shell would try to take
+    one, so it runs in a mount namespace of its own (unshare, which takes root), where an empty
+    /run/systemd tells it there are none, and an empty /tmp holds only its own X display (it
+    takes the lowest free display number and gives up after 50 taken ones); programs outside
+    reach that display through its abstract socket. Where no seat is listed (a container, a
+    chroot, a build machine), the shell runs as it is, as any account.
   - Control of the shell from outside: a small extension of the session's own turns on the
     shell's unsafe mode, in which org.gnome.Shell.Eval runs JavaScript inside the shell (window
     rectangles, the focus, the stacking order, keys typed on a virtual keyboard of the shell's
@@ -24,7 +26,10 @@ What a GNOME session needs, and how it gets it here:
     daemon (gsd-xsettings), which gives X11 programs the matching Xft.dpi, as a real session
     has.
 
-Coordinates are the shell's: device pixels (GNOME 43 lays monitors out in device pixels).
+Coordinates are device pixels. GNOME 43 lays monitors out in device pixels; GNOME 48 in logical
+ones (its scale-monitor-framebuffer is on by default), and the session turns the shell's
+rectangles into device pixels by the ratio it finds between the monitor and its layout (an X11
+window's client area it reads from XWayland there, which has it to the device pixel).
 
 Standard library only; the tools come from tools/install-deps.sh.
 """
@@ -38,29 +43,46 @@ import subprocess
 import time
 
 from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, descendants, poll,
-                             processes_with, start_process, stop_process)
+                             processes_with, start_process, stop_process, window_geometry)
 from wayland_session import session_folder
 
-GNOME_TOOLS = ["gnome-shell", "Xwayland", "dbus-daemon", "dbus-send", "unshare", "xprop", "convert"]
+GNOME_TOOLS = ["gnome-shell", "Xwayland", "dbus-daemon", "dbus-send", "unshare", "xprop",
+               "xwininfo", "convert"]
 XSETTINGS_DAEMON = "/usr/libexec/gsd-xsettings"
 # The virtual monitor at scale 1; at scale 2 it is twice as wide and high.
 SCREEN_WIDTH = 1280
 SCREEN_HEIGHT = 1024
+# Where a login manager lists the machine's seats.
+SEATS = "/run/systemd/seats"
 FOLDER_PREFIX = "korravane-gnome-"
 EXTENSION = "korravane-test-control@korravane"
 MODE = "korravane-test"
 # Where a program's own title bar puts its client area inside the window the compositor frames,
 # in logical pixels (left, right, top, bottom): the toolkit's Wayland decoration, drawn where
-# the compositor draws none (GNOME). The tests check the client size that follows from it.
-TOOLKIT_DECORATION = (3, 3, 30, 3)
+# the compositor draws none (GNOME), by the decoration plugin the toolkit takes there: its
+# Adwaita one where installed (Qt 6.8 on), else its plain one. The tests check the client size
+# that follows from it.
+TOOLKIT_DECORATIONS = {"adwaita": (1, 1, 39, 1), "bradient": (3, 3, 30, 3)}
+DECORATION_PLUGINS = "/usr/lib/*/qt6/plugins/wayland-decoration-client/lib%s.so"
 DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
            "DBUS_SYSTEM_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM"] + QT_LOOKS
 
-EXTENSION_CODE = """\
+# The extension's code, by the first shell version that loads it: the shell took extensions as
+# scripts with functions of their own until 44, and as modules that export a class from 45 on.
+EXTENSION_CODE = {
+    0: """\
 function init() {}
 function enable() { global.context.unsafe_mode = true; }
 function disable() { global.context.unsafe_mode = false; }
-"""
+""",
+    45: """\
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
+export default class extends Extension {
+    enable() { global.context.unsafe_mode = true; }
+    disable() { global.context.unsafe_mode = false; }
+}
+""",
+}
 
 # The system bus answers on its socket and starts nothing.
 SYSTEM_BUS_CONFIG = """\
@@ -121,7 +143,6 @@ exec "$@"
 # The JavaScript helpers every call may use, defined once in the shell.
 HELPERS = """\
 const { Clutter, GLib, Meta } = imports.gi;
-const Main = imports.ui.main;
 globalThis.korravane = {
     windows() {
         return global.get_window_actors().map(a => a.meta_window)
@@ -137,6 +158,7 @@ globalThis.korravane = {
             frame: this.rect(w.get_frame_rect()),
             client: this.rect(w.frame_rect_to_client_rect(w.get_frame_rect())),
             x11: w.get_client_type() === Meta.WindowClientType.X11,
+            description: w.get_description(),
             shown: !w.minimized && !!actor && actor.visible && w.showing_on_its_workspace(),
             minimized: w.minimized, focused: w.has_focus(), attached: w.is_attached_dialog(),
             dimmed: !!(dim && dim.enabled),
@@ -206,13 +228,17 @@ class GnomeSession:
     natively on Wayland once native(True) is called."""
 
     def __init__(self, logs=None, scale=1):
-        if os.geteuid() != 0:
-            raise Failure("the GNOME Shell session runs the shell in a mount namespace of its own,"
-                          " which takes root: run the test as root")
+        self.own_namespace = _seats_listed()
+        if self.own_namespace and os.geteuid() != 0:
+            raise Failure("this machine's login manager lists seats (%s), which gnome-shell would"
+                          " try to take: the test runs it in a mount namespace without them,"
+                          " which takes root: run the test as root" % SEATS)
         self.scale = scale
         self.width, self.height = SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale
         self.window_manager = "gnome-shell"
+        self.shell_version = _shell_version()
         self.shell = self.bus = self.system_bus = self.xsettings = None
+        self.layout_ratio = 1
         # /tmp, where the shell's namespace keeps it at the same path.
         self.folder = session_folder("/tmp", FOLDER_PREFIX)
         try:
@@ -250,9 +276,9 @@ class GnomeSession:
         with open(os.path.join(extension, "metadata.json"), "w") as out:
             json.dump({"uuid": EXTENSION, "name": "Test control",
                        "description": "Turns on the shell's unsafe mode for the tests",
-                       "shell-version": [_shell_version()]}, out)
+                       "shell-version": [str(self.shell_version)]}, out)
         with open(os.path.join(extension, "extension.js"), "w") as out:
-            out.write(EXTENSION_CODE)
+            out.write(for_version(EXTENSION_CODE, self.shell_version))
         os.makedirs(os.path.join(home, ".config"))
         with open(os.path.join(home, ".config", "monitors.xml"), "w") as out:
             out.write(MONITORS.format(scale=self.scale, width=self.width, height=self.height))
@@ -266,8 +292,9 @@ class GnomeSession:
 
     def _start_shell(self):
         monitor = "%dx%d" % (self.width, self.height)
-        command = ["unshare", "--mount", "--propagation", "private", "sh", "-c", NAMESPACE_SETUP,
-                   "sh", self.folder, "gnome-shell", "--wayland", "--headless", "--sm-disable",
+        namespace = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                     NAMESPACE_SETUP, "sh", self.folder] if self.own_namespace else []
+        command = namespace + ["gnome-shell", "--wayland", "--headless", "--sm-disable",
                    "--virtual-monitor", monitor, "--wayland-display", "wayland-0",
                    "--mode=" + MODE]
         log = os.path.join(self.logs, "gnome-shell.log")
@@ -275,8 +302,8 @@ class GnomeSession:
 
         def answering():
             if self.shell.poll() is not None:
-                raise Failure("gnome-shell exited with status %d (see %s)"
-                              % (self.shell.returncode, log))
+                raise Failure("gnome-shell exited with status %d%s (see %s)"
+                              % (self.shell.returncode, _error_in(log), log))
             return True if self.eval("global.context.unsafe_mode", check=False) else None
 
         poll("gnome-shell to start and take the test's calls", 60, answering, interval=0.2)
@@ -301,6 +328,7 @@ class GnomeSession:
     def _check_scale(self):
         poll("the monitor to be at scale %d" % self.scale, 20, lambda: True if self.eval(
             "global.display.get_monitor_scale(0) === %d" % self.scale) else None)
+        self.layout_ratio = self.width / self.eval("global.display.get_monitor_geometry(0).width")
 
     def _program_envs(self):
         """The environment of a program started in the session: through XWayland (as the
@@ -405,21 +433,36 @@ class GnomeSession:
         w = self._describe(wid)
         if w is None or not w["shown"]:
             return None
-        fx, fy, fwidth, fheight = w["frame"]
+        fx, fy, fwidth, fheight = self._device(w["frame"])
         if w["x11"]:
-            x, y, width, height = w["client"]
+            x, y, width, height = self._device(w["client"])
             extents = (x - fx, fx + fwidth - x - width, y - fy, fy + fheight - y - height)
+            if self.layout_ratio != 1:
+                x, y, width, height = self._x11_client(w["description"]) or (x, y, width, height)
         else:
-            extents = tuple(side * self.scale for side in TOOLKIT_DECORATION)
+            extents = tuple(side * self.scale for side in _toolkit_decoration())
             x, y = fx + extents[0], fy + extents[2]
             width = fwidth - extents[0] - extents[1]
             height = fheight - extents[2] - extents[3]
         return Window(wid, x, y, width, height, extents)
 
+    def _x11_client(self, description):
+        """An X11 window's client area as XWayland has it, in device pixels: to the pixel,
+        where the shell's logical layout halves them. The shell describes an X11 window by its
+        id."""
+        found = re.match(r"0x[0-9a-fA-F]+", description or "")
+        if not found:
+            return None
+        return window_geometry(self.tool(["xwininfo", "-id", found.group(0)], check=False))
+
     def work_area(self):
         """The part of the screen the top bar leaves free: x, y, width, height."""
-        return tuple(self.eval("korravane.rect(global.workspace_manager.get_active_workspace()"
-                               ".get_work_area_for_monitor(0))"))
+        return self._device(self.eval("korravane.rect(global.workspace_manager"
+                                      ".get_active_workspace().get_work_area_for_monitor(0))"))
+
+    def _device(self, rect):
+        """A rectangle in the shell's layout, in device pixels."""
+        return tuple(round(v * self.layout_ratio) for v in rect)
 
     def title(self, wid):
         w = self._describe(wid)
@@ -451,7 +494,8 @@ class GnomeSession:
 
     def move(self, wid, x, y):
         """Moves the window's frame to x, y, as the player's drag of its title bar does."""
-        self.eval("korravane.byId('%s').move_frame(true, %d, %d); true" % (wid, x, y))
+        self.eval("korravane.byId('%s').move_frame(true, %d, %d); true"
+                  % (wid, round(x / self.layout_ratio), round(y / self.layout_ratio)))
 
     def minimise(self, wid):
         self.eval("korravane.byId('%s').minimize(); true" % wid)
@@ -489,6 +533,30 @@ class GnomeSession:
         return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.shell.pid, excluded)
 
 
+def _toolkit_decoration():
+    return next(sides for plugin, sides in TOOLKIT_DECORATIONS.items()
+                if plugin == "bradient" or glob.glob(DECORATION_PLUGINS % plugin))
+
+
+def _error_in(log):
+    """The shell's last error message in its log, as ": message", or nothing."""
+    with open(log, errors="replace") as f:
+        errors = re.findall(r"-ERROR \*\*: [\d:.]+: (.*)", f.read())
+    return ": " + errors[-1] if errors else ""
+
+
+def _seats_listed():
+    try:
+        return bool(os.listdir(SEATS))
+    except FileNotFoundError:
+        return False
+
+
+def for_version(table, version):
+    """The entry of a table keyed by the first shell version it holds for."""
+    return table[max(first for first in table if first <= version)]
+
+
 def _shell_version():
     """The shell's major version, which an extension must name."""
     out = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True,
@@ -496,4 +564,4 @@ def _shell_version():
     found = re.search(r"(\d+)\.", out)
     if not found:
         raise Failure("gnome-shell --version says %r" % out)
-    return found.group(1)
+    return int(found.group(1))

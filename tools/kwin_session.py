@@ -7,8 +7,11 @@ wayland_session.py, and offers the same calls, so the same checks run in all of 
 
 A session may be scaled, as Plasma's display settings scale a screen: the output is then as
 many device pixels larger, and KWin tells its Wayland programs that ratio. What KWin does with
-X11 programs is left as Plasma leaves it by default: they draw at 1x and KWin enlarges them.
-Geometry and screenshots are in device pixels.
+X11 programs is left as Plasma leaves it by default: KWin 5 has them draw at 1x and enlarges
+them; KWin 6 has them scale themselves, by the Xft.dpi that the session sets as Plasma's does.
+Geometry and screenshots are in device pixels. KWin takes the screenshots itself where it draws
+with OpenGL; where it cannot (KWin 6 with no graphics device), it runs in a window of an X
+server of the session's own (Xvfb), and the screenshots are that server's.
 
 Standard library, and GLib's D-Bus binding (python3-gi) for KWin's interfaces; the programs
 come from tools/install-deps.sh.
@@ -25,12 +28,13 @@ import sys
 import tempfile
 import threading
 
-from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, check_tools, descendants,
-                             poll, processes_with, start_process, stop_process)
-from fake_keyboard import INTERFACE as FAKE_INPUT, FakeKeyboard, KeyboardError
+from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, XSession, check_tools,
+                             descendants, poll, processes_with, start_process, stop_process,
+                             window_geometry)
+from fake_keyboard import FakeKeyboard, KeyboardError
 from wayland_session import FOLDER_PREFIX, session_folder
 
-KWIN_TOOLS = ["kwin_wayland", "Xwayland", "dbus-daemon", "xwininfo"]
+KWIN_TOOLS = ["kwin_wayland", "Xwayland", "Xvfb", "dbus-daemon", "xwininfo", "xprop", "xdotool"]
 # The logical size of the output, in Plasma's terms; at scale 2 it has twice the device pixels.
 LOGICAL_WIDTH = 1024
 LOGICAL_HEIGHT = 768
@@ -39,6 +43,9 @@ DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "DBUS_SESSION
 # KWin's window management on the session bus, and its screenshots.
 KWIN = "org.kde.KWin"
 START_TIMEOUT = 60
+# Where the X server that KWin draws its window on is looked for, where KWin cannot take
+# screenshots itself: away from the displays XWayland takes.
+SCREEN_DISPLAYS = 300
 
 
 def _gio():
@@ -53,6 +60,31 @@ def _gio():
         raise Failure("missing Python module gi (Debian package python3-gi; "
                       "tools/install-deps.sh installs it)") from None
     return Gio, GLib
+
+
+# The name KWin 6 gives its one output, by the backend: the display settings are kept by it.
+OUTPUT_NAMES = {"--virtual": "Virtual-0", "--x11-display": "X11-0"}
+
+
+def _output_settings(name, width, height, scale):
+    """Display settings as KWin 6 saves them: the output's mode and scale, and where it lies."""
+    return [{"name": "outputs",
+             "data": [{"connectorName": name, "scale": scale,
+                       "mode": {"width": width, "height": height, "refreshRate": 60000}}]},
+            {"name": "setups",
+             "data": [{"lidClosed": False, "outputs": [{"enabled": True, "outputIndex": 0,
+                                                        "position": {"x": 0, "y": 0},
+                                                        "priority": 0}]}]}]
+
+
+def _kwin_version(binary):
+    """KWin's major version, which a Plasma session names."""
+    out = subprocess.run([binary, "--version"], capture_output=True, text=True,
+                         timeout=30).stdout
+    found = re.search(r"(\d+)\.", out)
+    if not found:
+        raise Failure("kwin_wayland --version says %r" % out)
+    return int(found.group(1))
 
 
 def _free_x_display():
@@ -88,6 +120,8 @@ class KWinSession:
         self.width = LOGICAL_WIDTH * scale
         self.height = LOGICAL_HEIGHT * scale
         self.kwin = None
+        self.screen = None
+        self.x11_ratio = 1
         self.bus = None
         self.keyboard = None
         self._dbus = None
@@ -102,9 +136,9 @@ class KWinSession:
             self.env = self._base_env()
             self.bus = SessionBus(self.runtime, self.env)
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
-            self._allow_fake_input()
             self._start_kwin()
             self.keyboard = self._await_keyboard()
+            self._set_x11_scale()
         except BaseException:
             self.close()
             raise
@@ -123,20 +157,6 @@ class KWinSession:
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
         return env
 
-    def _allow_fake_input(self):
-        """KWin offers its fake input only to programs whose launcher entry asks for it, found
-        by the program's path: this interpreter, which types the session's keys, gets one. KWin
-        reads the first entry it finds for the path, so the entry takes the name of the one the
-        system may have for the interpreter (Debian's python3.X.desktop), which it hides."""
-        interpreter = os.readlink("/proc/self/exe")
-        folder = os.path.join(self.env["XDG_DATA_HOME"], "applications")
-        os.makedirs(folder)
-        name = os.path.basename(interpreter) + ".desktop"
-        with open(os.path.join(folder, name), "w") as entry:
-            entry.write("[Desktop Entry]\nType=Application\nName=Korravane test keyboard\n"
-                        "NoDisplay=true\nExec=%s\nX-KDE-Wayland-Interfaces=%s\n"
-                        % (interpreter, FAKE_INPUT))
-
     @property
     def kwin_log(self):
         return os.path.join(self.logs, "kwin_wayland.log")
@@ -147,31 +167,77 @@ class KWinSession:
         binary = os.path.join(self.folder, "bin", "kwin_wayland")
         os.mkdir(os.path.dirname(binary))
         shutil.copy(shutil.which("kwin_wayland"), binary)
+        self.kwin_version = _kwin_version(binary)
         number, self._x_socket, self._x_files = _free_x_display()
         self.display = ":%d" % number
         self.wayland_display = "wayland-korravane"
-        env = dict(self.env,
-                   # Screenshots without asking the user, as a test must take them.
-                   KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
-                   # KWin's scripts print to its log, where queries read the answers.
-                   QT_FORCE_STDERR_LOGGING="1")
-        command = [binary, "--virtual", "--socket", self.wayland_display,
-                   "--width", str(LOGICAL_WIDTH), "--height", str(LOGICAL_HEIGHT),
-                   "--scale", str(self.scale), "--no-lockscreen", "--no-global-shortcuts",
-                   "--xwayland", "--xwayland-fd", str(self._x_socket.fileno()),
-                   "--xwayland-display", self.display]
-        self.kwin = start_process(command, env, self.kwin_log,
-                                  pass_fds=(self._x_socket.fileno(),))
-        poll("kwin_wayland's socket", START_TIMEOUT, self._socket_ready)
+        kwin_env = dict(self.env)
         # What a program started in a Plasma Wayland session finds.
         self.env.update(WAYLAND_DISPLAY=self.wayland_display, DISPLAY=self.display,
                         XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="KDE",
-                        KDE_FULL_SESSION="true", KDE_SESSION_VERSION="5")
+                        KDE_FULL_SESSION="true", KDE_SESSION_VERSION=str(self.kwin_version))
         self._dbus = self.Gio.DBusConnection.new_for_address_sync(
             self.bus.address, self.Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
             | self.Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self._launch(binary, kwin_env, ["--virtual"])
+        if not self._takes_screenshots():
+            # KWin draws without OpenGL here (no graphics device), and then KWin 6 offers no
+            # screenshots: it runs in a window on an X server of its own instead, whose
+            # pictures are the screen's.
+            stop_process(self.kwin)
+            self.screen = XSession(SCREEN_DISPLAYS, self.folder, window_manager=None,
+                                   scale=self.scale)
+            self._launch(binary, dict(kwin_env, DISPLAY=self.screen.display),
+                         ["--x11-display", self.screen.display])
+
+    def _launch(self, binary, env, backend):
+        env = dict(env,
+                   # Screenshots without asking the user, as a test must take them.
+                   KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
+                   # The fake input for the test's keyboard: KWin offers it only to programs
+                   # it trusts, which it finds by their launcher entries in ways that change
+                   # from one KWin to the next.
+                   KWIN_WAYLAND_NO_PERMISSION_CHECKS="1",
+                   # KWin's scripts print to its log, where queries read the answers.
+                   QT_FORCE_STDERR_LOGGING="1")
+        command = [binary] + backend + self._size_arguments(backend[0]) + [
+            "--socket", self.wayland_display, "--no-lockscreen", "--no-global-shortcuts",
+            "--xwayland", "--xwayland-fd", str(self._x_socket.fileno()),
+            "--xwayland-display", self.display]
+        self.kwin = start_process(command, env, self.kwin_log,
+                                  pass_fds=(self._x_socket.fileno(),))
+        poll("kwin_wayland's socket", START_TIMEOUT, self._socket_ready)
         poll("KWin's scripting on the session bus", START_TIMEOUT,
              lambda: self._windows(check_alive=True, quiet=True))
+
+    def _size_arguments(self, backend):
+        """The output's size and scale. KWin 5 takes them on its command line; KWin 6 takes the
+        size there and the scale from the display settings saved for the account (its --scale
+        only makes the output as many times larger), as Plasma's display settings save them."""
+        if self.kwin_version < 6:
+            return ["--width", str(LOGICAL_WIDTH), "--height", str(LOGICAL_HEIGHT),
+                    "--scale", str(self.scale)]
+        os.makedirs(self.env["XDG_CONFIG_HOME"], exist_ok=True)
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "kwinoutputconfig.json"), "w") as out:
+            json.dump(_output_settings(OUTPUT_NAMES[backend], self.width, self.height,
+                                       self.scale), out)
+        return ["--width", str(self.width), "--height", str(self.height)]
+
+    def _takes_screenshots(self):
+        (supported,) = self._call("/Effects", "org.kde.kwin.Effects", "isEffectSupported",
+                                  self.GLib.Variant("(s)", ("screenshot",)), "(b)")
+        return supported
+
+    def _set_x11_scale(self):
+        """How XWayland's pixels stand to the logical ones: KWin 5 by default makes its screen
+        logical and enlarges what X11 programs draw; KWin 6 by default makes it the output's
+        device pixels, and X11 programs scale themselves, by the Xft.dpi that Plasma's session
+        sets, as it is set here."""
+        root = self.tool(["xwininfo", "-root"])
+        self.x11_ratio = int(re.search(r"Width:\s+(\d+)", root).group(1)) / LOGICAL_WIDTH
+        if self.x11_ratio != 1:
+            self.tool(["xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set",
+                       "RESOURCE_MANAGER", "Xft.dpi:\t%d\n" % round(96 * self.x11_ratio)])
 
     def _await_keyboard(self):
         """A fake keyboard, once KWin offers one (it reads the launcher entries that allow it
@@ -211,6 +277,9 @@ class KWinSession:
             self.keyboard.close()
             self.keyboard = None
         stop_process(self.kwin)
+        if self.screen is not None:
+            self.screen.close()
+            self.screen = None
         if self.bus is not None:
             self.bus.close()
             self.bus = None
@@ -250,8 +319,8 @@ class KWinSession:
         name = "korravane-query-%d" % self._queries
         path = os.path.join(self.folder, name + ".js")
         with open(path, "w") as out:
-            out.write("print(%s + JSON.stringify((function () {\n%s\n})()));\n"
-                      % (json.dumps(name + " "), body))
+            out.write("%sprint(%s + JSON.stringify((function () {\n%s\n})()));\n"
+                      % (SCRIPT_HELPERS, json.dumps(name + " "), body))
         with open(self.kwin_log, "rb") as log:
             log.seek(0, os.SEEK_END)
             start = log.tell()
@@ -306,7 +375,7 @@ class KWinSession:
 
     def _with_window(self, wid, statement):
         """Runs statement on the window with id wid, named w there."""
-        body = ("var all = workspace.clientList();\n"
+        body = ("var all = windows();\n"
                 "for (var i = 0; i < all.length; ++i) {\n"
                 "  var w = all[i];\n"
                 "  if (w.internalId.toString() === %s) { %s; return true; }\n"
@@ -314,14 +383,29 @@ class KWinSession:
         return self._script(body)
 
     def _find(self, wid):
-        return next((w for w in self._windows() if w["id"] == wid), None)
+        found = next((w for w in self._windows() if w["id"] == wid), None)
+        if found is not None and found["x11"] is None and self.kwin_version >= 6:
+            found["x11"] = self._x11_window(found)
+        return found
+
+    def _x11_window(self, found):
+        """The X11 window of a window shown through XWayland, looked up on the X server by its
+        program and title: KWin 6 no longer tells its scripts a window's X11 id. None for a
+        Wayland window."""
+        out = self.tool(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                         str(found["pid"]), "--name", "^%s$" % re.escape(found["caption"])],
+                        check=False)
+        ids = out.split()
+        return int(ids[0]) if ids else None
 
     # The calls every session offers.
 
-    def screenshot(self, device_pixels=True):
-        """The whole output at its device pixels, or drawn at its logical size, as a binary PPM
-        (P6, 8 bits)."""
-        return Screenshot(self).take(device_pixels)
+    def screenshot(self):
+        """The whole output at its device pixels, as a binary PPM (P6, 8 bits)."""
+        if self.screen is None:
+            return Screenshot(self).take()
+        # KWin's window fills the X server's screen, from its top-left corner.
+        return self.screen.screenshot()
 
     def visible_windows(self, title):
         return [w["id"] for w in self._windows()
@@ -362,13 +446,12 @@ class KWinSession:
     def _client_area(self, found):
         """The client area in logical pixels. A Wayland window's surface is its client area
         (KWin draws the frame outside it); an X11 window's is the frame KWin puts it in, so
-        the client window is looked up on the X server, whose pixels are logical ones."""
+        the client window is looked up on the X server, whose pixels are x11_ratio to the
+        logical one."""
         if found["x11"] is None:
             return found["surface"]
-        info = self.tool(["xwininfo", "-id", str(found["x11"])], check=False)
-        keys = ["Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"]
-        values = [re.search(r"%s:\s+(-?\d+)" % key, info) for key in keys]
-        return [int(m.group(1)) for m in values] if all(values) else None
+        area = window_geometry(self.tool(["xwininfo", "-id", str(found["x11"])], check=False))
+        return [v / self.x11_ratio for v in area] if area else None
 
     def tool(self, command, check=True, timeout=30, binary=False):
         """Runs a tool in the session (an X11 one talks to its XWayland); its output, as text
@@ -396,7 +479,7 @@ class KWinSession:
         return bool(found and found["minimized"])
 
     def activate(self, wid):
-        self._with_window(wid, "workspace.activeClient = w")
+        self._with_window(wid, "activate(w)")
         poll("window %s to take the keyboard" % wid, 20,
              lambda: True if self.focused(wid) else None)
 
@@ -433,10 +516,21 @@ class KWinSession:
         return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.kwin.pid, mine)
 
 
+# What every script may call, in the words of the KWin that runs it: KWin 6 renamed the
+# workspace's clients to windows.
+SCRIPT_HELPERS = """\
+function windows() {
+  return workspace.windowList ? workspace.windowList() : workspace.clientList();
+}
+function activate(w) {
+  if ("activeWindow" in workspace) workspace.activeWindow = w; else workspace.activeClient = w;
+}
+"""
+
 # The windows a player deals with, bottom of the stack first, with what the checks read.
 WINDOWS_SCRIPT = """
 function rect(r) { return [r.x, r.y, r.width, r.height]; }
-var all = workspace.clientList().slice();
+var all = windows().slice();
 all.sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
 var found = [];
 for (var i = 0; i < all.length; ++i) {
@@ -444,7 +538,7 @@ for (var i = 0; i < all.length; ++i) {
   if (!w.normalWindow && !w.dialog) continue;
   found.push({id: w.internalId.toString(), caption: w.caption, minimized: w.minimized,
               active: w.active, frame: rect(w.frameGeometry), surface: rect(w.bufferGeometry),
-              x11: w.windowId || null});
+              x11: w.windowId || null, pid: w.pid});
 }
 return found;
 """
@@ -469,7 +563,7 @@ class Screenshot:
             if chunk:
                 self.data += chunk
 
-    def take(self, device_pixels):
+    def take(self):
         Gio, GLib = self.session.Gio, self.session.GLib
         read_end, write_end = os.pipe()
         reader = threading.Thread(target=self._drain, args=(read_end,), daemon=True)
@@ -477,7 +571,7 @@ class Screenshot:
         fds = Gio.UnixFDList.new()
         fds.append(write_end)
         os.close(write_end)
-        options = {"native-resolution": GLib.Variant("b", device_pixels),
+        options = {"native-resolution": GLib.Variant("b", True),
                    "include-cursor": GLib.Variant("b", False)}
         try:
             result, _ = self.session._dbus.call_with_unix_fd_list_sync(

@@ -96,6 +96,18 @@ print("yes" if listeners else "no")
 """
 
 
+def orca_release():
+    """The installed Orca's major version, such as 43: releases word some of what they speak
+    differently."""
+    result = subprocess.run(
+        [SYSTEM_PYTHON, "-c", "from orca import orca_platform; print(orca_platform.version)"],
+        stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
+    found = re.match(r"(\d+)\.", result.stdout)
+    if not found:
+        raise Failure("Orca's version is unknown: %s" % (result.stdout + result.stderr).strip())
+    return int(found.group(1))
+
+
 class ScreenReader:
     """Orca, started on the session's display and bus, with speech going nowhere. With
     debug_log its debug log records every line it would speak; without, Orca runs as a player

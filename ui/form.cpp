@@ -28,6 +28,9 @@ Form::Form(const QString& caption, float clientWidth, float clientHeight, QAcces
     setWindowTitle(caption);
     setFixedSize(toPixels(clientWidth), toPixels(clientHeight));
     setAutoFillBackground(true);
+    // A form with no control that takes the keyboard has it itself, so that a screen reader is
+    // told where the keyboard went as the window becomes active.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 Form::~Form() {

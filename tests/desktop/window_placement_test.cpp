@@ -203,6 +203,24 @@ TEST(WindowPlacement, APromiseOutweighsTheLastWindowsFrame) {
     EXPECT_TRUE(centredWith(second, uneven));
 }
 
+TEST(WindowPlacement, AnEmptyFrameRoundAWindowWithATitleBarIsAwaitedFurther) {
+    // As mutter 48 does: an empty frame told at once, the title bar drawn a busy while later.
+    ScriptedFrames frames;
+    frames.promise = QMargins();
+    frames.drawing = QMargins();
+    desktop::WindowPlacement placement(frames);
+    Window window(small);
+    ASSERT_TRUE(window.windowFlags().testFlag(Qt::WindowTitleHint));
+    placement.showCentred(window);
+    QTest::qWait(1700);
+    EXPECT_EQ(placement.lastFrame(), std::nullopt) << "an empty frame taken for the drawn one";
+
+    frames.drawing = titleBarOnly;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centredWith(window, titleBarOnly); }, frameWaitMs))
+        << static_cast<const char*>(centredWith(window, titleBarOnly).message());
+    EXPECT_EQ(placement.lastFrame(), titleBarOnly);
+}
+
 // A compositing window manager may show a new window without its first drawing (mutter on a busy
 // machine did), so once the window manager has had its time, the window is drawn again.
 TEST(WindowPlacement, AShownWindowIsDrawnAgainOnceTheWindowManagerHasFramedIt) {

@@ -18,8 +18,8 @@ whatever has the focus. Each run:
     in the work area. It moves alone when moved, and Space closes it.
   - F1 again, and the player brings the game window to the front: the help window comes back
     in front of it with the keyboard, and Space closes it.
-  - The game window, minimised, comes back and takes the next Down (through XWayland; natively
-    the program does not yet notice the shell's minimise).
+  - The game window, minimised, comes back and takes the next Down (natively, shown afresh
+    where the shell places it).
   - Flying into the ceiling ends the game: the Game Over box opens over the game window and
     above it (natively: above it, where the shell places it), the crashed box red behind it,
     and Return on it ends the program with status 0, leaving no window and no process behind.
@@ -138,6 +138,23 @@ def check_own_window(run, game, help_window):
        " dimmed, and it moves alone (to %r)" % (run.name, moved.frame[:2]))
 
 
+def await_shown_afresh(run, game):
+    """Natively, the shell minimises the game window without a word to the program, which
+    brings it back once it has gone undrawn without the keyboard for a second: shown afresh,
+    which makes it a new window to the shell, placed anew. Returns it as shown then."""
+    session = run.session
+    session.minimise(game.id)
+    poll("the shell to minimise the game window", STEP_TIMEOUT,
+         lambda: True if game.id not in session.visible_windows("Korravane") else None,
+         interval=0.05)
+    back = await_window(run, "Korravane", layout.GAME_CLIENT_SIZE,
+                        "the game window back from a minimise", centred=False)
+    if back.id == game.id:
+        raise Failure("%s: the game window stayed minimised" % run.name)
+    ok("%s: the game window comes back when minimised" % run.name)
+    return back
+
+
 def check_red_box_behind(run, game, box):
     """The box that crashed shows red behind the Game Over box, as tall as the box, though the
     shell may darken it."""
@@ -176,14 +193,16 @@ def play(session, binary, picture, recorder, native):
         session.keys("space")
         poll("the help window to close at Space", STEP_TIMEOUT,
              lambda: True if not run.one_window("Help") else None)
-        check_pause_kept_in_front(run, game, lambda: run.await_window("Help", STEP_TIMEOUT))
+        # The help window as the shell leaves it: natively it first shows in the work area's
+        # corner, over the game window, and the playfield under that first place would be left
+        # out of the look that sees the ceiling move again.
+        check_pause_kept_in_front(run, game, lambda: await_window(
+            run, "Help", layout.HELP_CLIENT_SIZE, "the help window at F1", centred))
         if native:
-            # Natively the shell minimises the window without a word to the program, which does
-            # not notice it there yet: the window would stay minimised.
-            print("note: %s: the minimise is not checked natively" % run.name, flush=True)
+            game = await_shown_afresh(run, game)
         else:
             await_back(run, game.id, "the game window")
-            check_box_moves(run, game, "Down", DOWN, "Down after the game window came back")
+        check_box_moves(run, game, "Down", DOWN, "Down after the game window came back")
         box = fly_into_the_ceiling(run, game)
         check_over(run, box, game, placed=not native)
         check_red_box_behind(run, game, box)

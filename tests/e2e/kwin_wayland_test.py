@@ -18,8 +18,10 @@ keyboard sends it; nothing is activated by hand. In each run:
   - flying into the ceiling ends the game: the Game Over box opens over the game window and
     in front of it, with the crashed box red behind it; Return ends the program with status 0
     and nothing is left running.
-Through XWayland at scale 2 the program draws at 1x and KWin enlarges it, as Plasma does by
-default with X11 programs; the checks then read KWin's picture at the output's logical size.
+Through XWayland at scale 2, KWin 5 has the program draw at 1x and enlarges it, as Plasma 5
+does by default with X11 programs; the checks then read what the program drew, at the output's
+logical size. KWin 6 has X11 programs scale themselves, as Plasma 6 does by default: there the
+picture must be drawn at the screen's resolution through XWayland too.
 A session that cannot start fails the test, naming what is missing.
 
 Environment: KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too.
@@ -51,18 +53,20 @@ MINIMISE_SETTLE = 0.5
 class LogicalScreen:
     """The session as the checks shared with the X11 tests see it: the screen, the windows and
     the screenshots in logical pixels, which at scale 1 are the device pixels. At scale 2 a
-    native window is drawn at device pixels, every other one of which is kept. X11 windows are
-    drawn at 1x there, and KWin enlarges them: the screenshot is then put together from what
-    the program drew, read from XWayland, window by window from the bottom of the stack."""
+    native window is drawn at device pixels, every other one of which is kept, and so is an X11
+    one where X11 programs scale themselves (KWin 6). Where KWin enlarges what X11 programs draw
+    at 1x (KWin 5), the screenshot is put together from what the program drew, read from
+    XWayland, window by window from the bottom of the stack."""
 
     def __init__(self, session, native):
         self.session = session
         self.native = native
+        self.at_device_pixels = native or session.x11_ratio == session.scale
         self.scale = 1
         self.width, self.height = LOGICAL_WIDTH, LOGICAL_HEIGHT
         # Drawn at 2 device pixels to the logical one, an edge falls on the device pixel nearest
         # its place in twips, which may be the odd one beside the even one kept.
-        self.slack = 1 if native and session.scale == 2 else 0
+        self.slack = 1 if self.at_device_pixels and session.scale == 2 else 0
 
     def __getattr__(self, name):
         return getattr(self.session, name)
@@ -76,7 +80,7 @@ class LogicalScreen:
     def screenshot(self):
         if self.session.scale == 1:
             return self.session.screenshot()
-        if self.native:
+        if self.at_device_pixels:
             return Image.from_ppm(self.session.screenshot()).halved().to_ppm()
         screen = Image(self.width, self.height, bytes(self.width * self.height * 3))
         for wid in self.session.stacking():
@@ -218,14 +222,15 @@ def move_aside(run, wid):
 def play(session, way, binary, pictures, recorder):
     native = way == "native"
     screen = LogicalScreen(session, native)
-    picture = pictures["2x-halved"] if native and session.scale == 2 else pictures["1x"]
+    at_2x = screen.at_device_pixels and session.scale == 2
+    picture = pictures["2x-halved"] if at_2x else pictures["1x"]
     env = dict(session.env) if native else dict(session.env, QT_QPA_PLATFORM="xcb")
     name = "%s-scale-%g" % (way, session.scale)
     with SessionRun(screen, binary, recorder, name, env) as run:
         help_window = await_help(run, picture, game_shown=False, title_bar=False)
         check_platform(run, help_window, "the help window")
         check_centred_to_the_device_pixel(run, help_window.id, "the startup help window")
-        if native and session.scale == 2:
+        if at_2x:
             check_drawn_at_screen_resolution(run, help_window.id, pictures["2x"],
                                              pictures["1x"])
         session.keys("Return")
@@ -281,9 +286,12 @@ def main():
         for scale in args.scales:
             session = KWinSession(recorder.folder, scale=scale)
             sessions.append(session)
-            ok("kwin_wayland on %s with XWayland on %s, %d x %d device pixels at scale %d"
-               % (session.wayland_display, session.display, session.width, session.height,
-                  scale))
+            ok("kwin_wayland %d on %s with XWayland on %s, %d x %d device pixels at scale %d;"
+               " screenshots taken by %s" % (session.kwin_version, session.wayland_display,
+                                             session.display, session.width, session.height,
+                                             scale, "KWin" if session.screen is None else
+                                             "the X server KWin draws on, "
+                                             + session.screen.display))
             for way in args.ways:
                 play(session, way, args.binary, pictures, recorder)
             session.close()

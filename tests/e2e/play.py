@@ -201,8 +201,7 @@ class CrashWatch:
         if self.typist is not None:
             self.typist.wait(timeout=STEP_TIMEOUT)
 
-    def look_at_label(self):
-        view = look(self.run, self.window)
+    def keep_label(self, view):
         gap = view.taken_at - self.seen_at
         self.seen_at = view.taken_at
         label = view.labels[1]
@@ -217,6 +216,14 @@ class CrashWatch:
             return ids[0]
         self.look_at_label()
         return None
+
+    def look_at_label(self):
+        view = look(self.run, self.window)
+        # The message box may have opened over the label as the look was taken (where the
+        # window manager puts it there): then the look is left out.
+        if self.run.session.visible_windows("Game Over"):
+            return
+        self.keep_label(view)
 
 
 def chances_seen(run, changes):

@@ -37,12 +37,40 @@ sys.dont_write_bytecode = True  # the helper modules below leave no cache in the
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arguments
-from screen_reader import ORCA, SYSTEM_PYTHON, ScreenReader, find
+from screen_reader import ORCA, SYSTEM_PYTHON, ScreenReader, find, orca_release
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll, stop_process
 
 # Seven crashes come at one a tick at best, about one in two ticks in practice.
 CRASHES_TIMEOUT = 150
-CHANCES = re.compile(r"^notification (\d+) chances remaining\.?$")
+
+
+class Wording:
+    """How one Orca release words what the game shows: each utterance as it is spoken whole."""
+
+    def __init__(self, chances):
+        # A change of the chances label, with the number of chances as its group.
+        self.chances = re.compile(chances)
+
+    def chances_in(self, text):
+        """The number of chances an utterance announces, or None for any other utterance."""
+        found = self.chances.match(text)
+        return int(found.group(1)) if found else None
+
+
+# Orca 43 (Debian 12) names the chances label's role with every change it announces; Orca 48
+# (Debian 13) names it once, as the game window opens, and announces each change by its text.
+WORDINGS = {
+    43: Wording(chances=r"^notification (\d+) chances remaining\.?$"),
+    48: Wording(chances=r"^(\d+) chances remaining\.?$"),
+}
+
+
+def wording():
+    release = orca_release()
+    if release not in WORDINGS:
+        raise Failure("what Orca %d speaks is not known to this test (it knows Orca %s)"
+                      % (release, ", ".join(str(r) for r in sorted(WORDINGS))))
+    return WORDINGS[release]
 
 
 def readable(path):
@@ -136,10 +164,10 @@ def check_game_tree(reader):
        " status bar, the chances a notification")
 
 
-def check_score_when_asked(run, reader, started):
+def check_score_when_asked(run, reader, started, words):
     """Once the first tick has written the labels, Orca's "speak the status bar" reads the
     score."""
-    reader.await_spoken("the chances at the first tick", lambda text: CHANCES.match(text),
+    reader.await_spoken("the chances at the first tick", words.chances.match,
                         started)
     after = len(reader.spoken())
     run.session.tool(["xdotool", "keydown", "Insert", "key", "--delay", "100", "KP_Enter",
@@ -178,10 +206,10 @@ def crash_until_game_over(run, reader, window):
     typist[0].wait(timeout=STEP_TIMEOUT)
 
 
-def check_announcements(spoken, asked):
+def check_announcements(spoken, asked, words):
     """Each change of the chances label spoken once, as it reads, counting down to 0; the
     score label never spoken but when asked (the utterance at index asked)."""
-    chances = [spoken_chances(text) for text in spoken if CHANCES.match(text)]
+    chances = [words.chances_in(text) for text in spoken if words.chances.match(text)]
     if chances != list(range(6, -1, -1)):
         raise Failure("Orca announced the chances %r, not 6 down to 0 once each" % chances)
     unasked = [text for i, text in enumerate(spoken) if "points upto now" in text and i != asked]
@@ -206,32 +234,28 @@ def check_game_over(run, reader, after):
     ok("Return on the Game Over box ends the program")
 
 
-def check_extra_chance(session, reader, chance_giver, recorder):
+def check_extra_chance(session, reader, chance_giver, recorder, words):
     """The game window one step short of an extra chance: after the first tick's "6 chances
     remaining", Right earns the chance, and the next tick's "7 chances remaining" is spoken."""
     after = len(reader.spoken())
     process = session.start([chance_giver], recorder.path("chance-giver.log"))
     try:
         window = session.wait_window("Korravane", START_TIMEOUT)
-        first = reader.await_spoken("the first tick", lambda text: CHANCES.match(text), after)
-        if spoken_chances(reader.spoken()[first]) != 6:
+        first = reader.await_spoken("the first tick", words.chances.match, after)
+        if words.chances_in(reader.spoken()[first]) != 6:
             raise Failure("the first tick announced %r" % reader.spoken()[first])
         session.activate(window)
         session.keys("Right")
-        extra = reader.await_spoken("the extra chance", lambda text: CHANCES.match(text),
+        extra = reader.await_spoken("the extra chance", words.chances.match,
                                     first + 1)
-        if spoken_chances(reader.spoken()[extra]) != 7:
+        if words.chances_in(reader.spoken()[extra]) != 7:
             raise Failure("after the extra chance Orca announced %r" % reader.spoken()[extra])
     finally:
         stop_process(process)
     ok("an extra chance is announced at the next tick: 'notification 7 chances remaining'")
 
 
-def spoken_chances(text):
-    return int(CHANCES.match(text).group(1))
-
-
-def play_with_screen_reader(session, reader, binary, picture, recorder):
+def play_with_screen_reader(session, reader, binary, picture, recorder, words):
     description = help_description(picture)
     with Run(session, binary, recorder, "reader") as run:
         check_help_read(reader, description, 0, "at start-up")
@@ -245,12 +269,12 @@ def play_with_screen_reader(session, reader, binary, picture, recorder):
         reader.await_spoken("the game window", lambda text: text.startswith("Korravane frame"),
                             started)
         check_game_tree(reader)
-        asked = check_score_when_asked(run, reader, started)
+        asked = check_score_when_asked(run, reader, started, words)
         check_pause(run, reader, window, description)
         playing = len(reader.spoken())
         crash_until_game_over(run, reader, window)
         check_game_over(run, reader, playing)
-        check_announcements(reader.spoken()[started:], asked - started)
+        check_announcements(reader.spoken()[started:], asked - started, words)
 
 
 def main():
@@ -265,8 +289,10 @@ def main():
         reader = ScreenReader(session, recorder.folder)
         sessions.append(reader)
         ok("Orca is running")
-        play_with_screen_reader(session, reader, args.binary, args.help_picture, recorder)
-        check_extra_chance(session, reader, args.chance_giver, recorder)
+        words = wording()
+        ok("Orca %d, whose wording the checks follow" % orca_release())
+        play_with_screen_reader(session, reader, args.binary, args.help_picture, recorder, words)
+        check_extra_chance(session, reader, args.chance_giver, recorder, words)
 
     return run_checks(args.artifacts, "screen-reader", checks)
 

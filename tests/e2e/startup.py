@@ -49,16 +49,31 @@ def check_centred(run, window, what, part="frame"):
 
 def await_scaled(run, title, size, what, timeout=STEP_TIMEOUT):
     """Waits for a window drawn at the session's scale and checks its size and its place."""
-    window = run.await_window(title, timeout)
+    wid = run.await_window(title, timeout).id
     scale = run.session.scale
     # The toolkit rounds a half up.
     expected = (int(size[0] * scale + 0.5), int(size[1] * scale + 0.5))
     # At a fractional ratio the toolkit asks for resizing steps of 2 device pixels, and some
     # window managers round the size to them.
     allowed = 0 if scale == int(scale) else 1
-    if abs(window.width - expected[0]) > allowed or abs(window.height - expected[1]) > allowed:
-        raise Failure("%s: %s has a client area of %d x %d device pixels, not %d x %d"
-                      % (run.name, what, window.width, window.height, *expected))
+    seen = []
+
+    def sized():
+        # mutter at scale 2 frames a window twice, with a title bar of 37 and then of 74 device
+        # pixels, and may report the client area between the two framings.
+        seen[:] = [run.session.window(wid)]
+        window = seen[0]
+        return window if window is not None and abs(window.width - expected[0]) <= allowed \
+            and abs(window.height - expected[1]) <= allowed else None
+
+    try:
+        window = poll("%s to be framed at its size" % what, PLACEMENT_TIMEOUT, sized,
+                      interval=0.05)
+    except Failure:
+        window = seen[0]
+        raise Failure("%s: %s has a client area of %s device pixels, not %d x %d"
+                      % (run.name, what, "%d x %d" % (window.width, window.height)
+                         if window else "none", *expected))
     return check_centred(run, window, what)
 
 
@@ -91,9 +106,18 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
     title_bar=False leaves out what the title bar offers, for a window manager that does not say
     (twm)."""
     window = run.await_window("Help", timeout)
-    title = run.session.title(window.id)
-    if title != "Help":
-        raise Failure("%s: the help window is titled %r" % (run.name, title))
+    titles = []
+
+    def titled():
+        # KWin adds "(Not Responding)" to the title while a program, busy starting on a loaded
+        # machine, has not yet answered its ping.
+        titles[:] = [run.session.title(window.id)]
+        return True if titles[0] == "Help" else None
+
+    try:
+        poll("the help window's title", STEP_TIMEOUT, titled, interval=0.1)
+    except Failure:
+        raise Failure("%s: the help window is titled %r" % (run.name, titles[0]))
     check_client_size(run, window, layout.HELP_CLIENT_SIZE, "the help window")
     if centred:
         window = check_centred(run, window, "the help window", part=centred)
@@ -287,7 +311,22 @@ def await_tick(run, before):
 
 
 def check_first_tick(run, opening):
-    view = await_tick(run, opening)
+    return check_tick_texts(run, await_tick(run, opening))
+
+
+def check_first_tick_after(run, opening, pressed_at):
+    """The first tick's labels, from the game window's first view on: a view seen more than a
+    tick after Close may show them already (a compositor that takes its time to show a new
+    window); one seen sooner must read the design captions, and the tick is awaited."""
+    try:
+        check_opening_labels(run, opening, pressed_at)
+    except Inconclusive as why:
+        print("note: %s: the first tick came before the first view" % why, flush=True)
+        return check_tick_texts(run, opening)
+    return check_first_tick(run, opening)
+
+
+def check_tick_texts(run, view):
     texts = read_labels(run, view, "first-tick")
     if texts != ("You have scored 0 points upto now", "6 chances remaining"):
         # OCR may read the digit 0 as the letter O; the number itself is checked below.

@@ -33,6 +33,7 @@ import glob
 import os
 import signal
 import sys
+import time
 
 sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -41,7 +42,7 @@ from pixels import Image
 from play import (check_crashes, check_down_and_up, check_game_over, check_pause,
                   check_pause_kept_in_front, move_aside)
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arguments
-from startup import await_game, await_help, check_centred, check_first_tick, press_close
+from startup import await_game, await_help, check_centred, check_first_tick_after, press_close
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
 from wayland_session import WAYLAND_TOOLS, WaylandSession
 
@@ -74,6 +75,7 @@ def check_app_id(run, window):
 def play_natively(wayland, binary, picture, recorder):
     with SessionRun(wayland, wayland, binary, recorder, "native", wayland.env) as run:
         help_window = await_help(run, picture, game_shown=False, centred=None)
+        pressed_at = time.monotonic()
         press_close(run, help_window, "Return")
         view = await_game(run, centred=False)
         run.save("opening", view.frame)
@@ -81,7 +83,7 @@ def play_natively(wayland, binary, picture, recorder):
         if wayland.visible_windows("Help"):
             raise Failure("%s: the help window is still shown after Close" % run.name)
         ok("%s: Return on Close opens the game window at its opening" % run.name)
-        check_first_tick(run, view)
+        check_first_tick_after(run, view, pressed_at)
         check_down_and_up(run, view.window)
         window = move_aside(run, view.window)
         check_pause(run, window, picture, "KP_Enter", centred="client", title_bar=False)
