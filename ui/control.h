@@ -22,6 +22,8 @@ public:
     void bringToFront();
 
     virtual void paint(QPainter& painter, const PaintContext& context) const = 0;
+    // Makes ready what painting at this context will need, ahead of the first paint.
+    virtual void prepare(const PaintContext& /*context*/) const {}
 
 protected:
     // Every property change asks the frame for one coalesced repaint.

@@ -29,13 +29,17 @@ void Frame::bringToFront(const Control& control) {
     }
 }
 
-void Frame::render(QPainter& painter, double devicePixelRatio) {
+PaintContext Frame::paintContext(double devicePixelRatio) const {
     PaintContext context;
     context.devicePixelRatio = devicePixelRatio;
     context.lineWidth = std::max(1, static_cast<int>(std::lround(devicePixelRatio)));
     context.hatchSpacing = std::max(2, static_cast<int>(std::lround(8 * devicePixelRatio)));
     context.outline = palette().color(QPalette::WindowText);
+    return context;
+}
 
+void Frame::render(QPainter& painter, double devicePixelRatio) {
+    const PaintContext context = paintContext(devicePixelRatio);
     painter.save();
     // From here on the painter counts device pixels.
     painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
@@ -48,6 +52,16 @@ void Frame::render(QPainter& painter, double devicePixelRatio) {
         }
     }
     painter.restore();
+}
+
+void Frame::showEvent(QShowEvent* /*event*/) {
+    // Pictures are decoded and scaled before the window's first paint, while the window has
+    // no drawing buffer yet: the decoder's working copies and the buffer, each megabytes at a
+    // device pixel ratio of 2, are then never held at the same time.
+    const PaintContext context = paintContext(devicePixelRatioF());
+    for (const Control* control : zOrder_) {
+        control->prepare(context);
+    }
 }
 
 void Frame::paintEvent(QPaintEvent* /*event*/) {

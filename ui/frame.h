@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/control.h"
+#include "ui/paint_context.h"
 
 #include <QWidget>
 
@@ -41,8 +42,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    PaintContext paintContext(double devicePixelRatio) const;
+
     float width_;
     float height_;
     QColor background_;

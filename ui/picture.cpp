@@ -15,13 +15,21 @@ Picture::Picture(Frame& frame, QString imagePath, float left, float top, float w
       height_(height) {
 }
 
-void Picture::paint(QPainter& painter, const PaintContext& context) const {
-    const QRect target(QPoint(context.px(left_), context.px(top_)),
-                       QPoint(context.px(left_ + width_) - 1, context.px(top_ + height_) - 1));
-    if (scaled_.size() != target.size()) {
-        scaled_ = QPixmap::fromImage(loadScaled(imagePath_, target.size()));
+QRect Picture::target(const PaintContext& context) const {
+    return {QPoint(context.px(left_), context.px(top_)),
+            QPoint(context.px(left_ + width_) - 1, context.px(top_ + height_) - 1)};
+}
+
+void Picture::prepare(const PaintContext& context) const {
+    const QSize size = target(context).size();
+    if (scaled_.size() != size) {
+        scaled_ = QPixmap::fromImage(loadScaled(imagePath_, size));
     }
-    painter.drawPixmap(target.topLeft(), scaled_);
+}
+
+void Picture::paint(QPainter& painter, const PaintContext& context) const {
+    prepare(context);
+    painter.drawPixmap(target(context).topLeft(), scaled_);
 }
 
 QImage Picture::loadScaled(const QString& imagePath, QSize size) {

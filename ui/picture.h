@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 
 namespace ui {
@@ -14,11 +15,14 @@ public:
     Picture(Frame& frame, QString imagePath, float left, float top, float width, float height);
 
     void paint(QPainter& painter, const PaintContext& context) const override;
+    void prepare(const PaintContext& context) const override;
 
     // A picture file read at exactly the given size, stretched to it.
     static QImage loadScaled(const QString& imagePath, QSize size);
 
 private:
+    QRect target(const PaintContext& context) const;
+
     QString imagePath_;
     float left_;
     float top_;
