@@ -21,15 +21,19 @@ QRect Picture::target(const PaintContext& context) const {
 }
 
 void Picture::prepare(const PaintContext& context) const {
-    const QSize size = target(context).size();
-    if (scaled_.size() != size) {
-        scaled_ = QPixmap::fromImage(loadScaled(imagePath_, size));
-    }
+    scaleTo(target(context).size());
 }
 
 void Picture::paint(QPainter& painter, const PaintContext& context) const {
-    prepare(context);
-    painter.drawPixmap(target(context).topLeft(), scaled_);
+    const QRect where = target(context);
+    scaleTo(where.size());
+    painter.drawPixmap(where.topLeft(), scaled_);
+}
+
+void Picture::scaleTo(const QSize& size) const {
+    if (scaled_.size() != size) {
+        scaled_ = QPixmap::fromImage(loadScaled(imagePath_, size));
+    }
 }
 
 QImage Picture::loadScaled(const QString& imagePath, QSize size) {

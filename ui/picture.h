@@ -22,6 +22,8 @@ public:
 
 private:
     QRect target(const PaintContext& context) const;
+    // Keeps the picture's copy at the given size in device pixels, made again only when it changes.
+    void scaleTo(const QSize& size) const;
 
     QString imagePath_;
     float left_;

@@ -138,6 +138,14 @@ testing::AssertionResult centredWith(const QWidget& window, const QMargins& fram
 }
 
 constexpr int frameWaitMs = 2000;
+
+// Whether the window comes to lie centred with the given frame within the frame's wait.
+testing::AssertionResult becomesCentredWith(const QWidget& window, const QMargins& frame) {
+    if (QTest::qWaitFor([&] { return centredWith(window, frame); }, frameWaitMs)) {
+        return testing::AssertionSuccess();
+    }
+    return centredWith(window, frame);
+}
 // Small enough to fit, frame and all, on the headless screen at every ratio (800 by 800 device
 // pixels); one of them odd in both directions.
 const QSize small(173, 99);
@@ -171,8 +179,7 @@ TEST(WindowPlacement, AFrameLearntAfterShowingCentresTheWindowAgainAndTheNextOne
     EXPECT_TRUE(centredWith(first, QMargins()));
     // Then it draws its title bar round the window.
     frames.drawing = titleBarOnly;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return centredWith(first, titleBarOnly); }, frameWaitMs))
-        << static_cast<const char*>(centredWith(first, titleBarOnly).message());
+    EXPECT_TRUE(becomesCentredWith(first, titleBarOnly));
     EXPECT_EQ(placement.lastFrame(), titleBarOnly);
 
     // The next window, of another size, goes by the frame learnt from the first one.
@@ -183,8 +190,7 @@ TEST(WindowPlacement, AFrameLearntAfterShowingCentresTheWindowAgainAndTheNextOne
 
     // And when its own frame turns out to differ, it is centred again with that one.
     frames.drawing = uneven;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return centredWith(second, uneven); }, frameWaitMs))
-        << static_cast<const char*>(centredWith(second, uneven).message());
+    EXPECT_TRUE(becomesCentredWith(second, uneven));
     EXPECT_EQ(placement.lastFrame(), uneven);
 }
 
@@ -216,8 +222,7 @@ TEST(WindowPlacement, AnEmptyFrameRoundAWindowWithATitleBarIsAwaitedFurther) {
     EXPECT_EQ(placement.lastFrame(), std::nullopt) << "an empty frame taken for the drawn one";
 
     frames.drawing = titleBarOnly;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return centredWith(window, titleBarOnly); }, frameWaitMs))
-        << static_cast<const char*>(centredWith(window, titleBarOnly).message());
+    EXPECT_TRUE(becomesCentredWith(window, titleBarOnly));
     EXPECT_EQ(placement.lastFrame(), titleBarOnly);
 }
 
@@ -273,8 +278,7 @@ TEST_P(FrameDrawnAgain, CentresForTheNewFrameUnlessThePlayerMovedTheWindow) {
     const QRect before = window.geometry();
     frames.drawing = tallTitleBar;
     if (r.playerMove.isNull()) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return centredWith(window, tallTitleBar); }, frameWaitMs))
-            << static_cast<const char*>(centredWith(window, tallTitleBar).message());
+        EXPECT_TRUE(becomesCentredWith(window, tallTitleBar));
     } else {
         QTest::qWait(200);
         EXPECT_EQ(window.geometry(), before) << "pulled back from where the player put it";
