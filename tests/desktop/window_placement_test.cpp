@@ -146,6 +146,7 @@ testing::AssertionResult becomesCentredWith(const QWidget& window, const QMargin
     }
     return centredWith(window, frame);
 }
+
 // Small enough to fit, frame and all, on the headless screen at every ratio (800 by 800 device
 // pixels); one of them odd in both directions.
 const QSize small(173, 99);
