@@ -130,13 +130,13 @@ def check_title_bar(run, window, name):
     what = "the %s window" % name
     run.save("%s-title-bar" % name, shot.crop((x, y, width, bar)))
     # The close box fills the bar's right end, a square: its cross is dark in all four quarters.
-    dark = [(px - (x + width - bar), py - y) for py in range(y, y + bar - 1)
+    dark = [(px - (x + width - bar), py - y) for py in range(y, y + bar - scale)
             for px in range(x + width - bar, x + width) if sum(shot.pixel(px, py)) / 3 < 128]
     quarters = {(dx < bar // 2, dy < bar // 2) for dx, dy in dark}
     if len(dark) < 6 * scale or len(quarters) < 4:
         raise Failure("%s: %s: no close box's cross at the right end of the title bar (%d dark"
                       " pixels)" % (run.name, what, len(dark)))
-    others = [(px, py) for py in range(y, y + bar - 1)
+    others = [(px, py) for py in range(y, y + bar - scale)  # above the bar's bottom edge
               for px in list(range(x, x + width // 4)) + list(range(x + width * 3 // 4,
                                                                       x + width - bar))
               if max(abs(c - BAR_COLOUR) for c in shot.pixel(px, py)) > 8]
