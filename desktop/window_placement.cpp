@@ -144,8 +144,13 @@ void DesktopFrames::placeExactly(QWidget& window, const QPoint& device) {
 
 void WindowPlacement::showCentred(QWidget& window) {
     const QMargins guessed = bestGuess(window);
-    centre(window, guessed);
+    const std::optional<QPoint> exactly = centre(window, guessed);
     window.show();
+    // A window manager may take a new window's place from the toolkit's own size hints as it
+    // maps the window (openbox did), so an exact place is asked for again once it is shown.
+    if (exactly) {
+        frames_.placeExactly(window, *exactly);
+    }
     watchFrame(window, guessed);
 }
 
@@ -156,10 +161,10 @@ QMargins WindowPlacement::bestGuess(QWidget& window) {
     return lastFrame_.value_or(QMargins());
 }
 
-void WindowPlacement::centre(QWidget& window, const QMargins& frame) {
+std::optional<QPoint> WindowPlacement::centre(QWidget& window, const QMargins& frame) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
-        return;
+        return std::nullopt;
     }
     const ScreenArea area{screen->geometry(), screen->availableGeometry(),
                           screen->devicePixelRatio()};
@@ -167,9 +172,11 @@ void WindowPlacement::centre(QWidget& window, const QMargins& frame) {
     // thing whether or not the toolkit has learnt of the frame yet.
     const ClientPlace place = centredClientPlace(area, window.size(), frame);
     window.setGeometry(QRect(place.logical, window.size()));
-    if (landsOn(area, place.logical) != place.device) {
-        frames_.placeExactly(window, place.device);
+    if (landsOn(area, place.logical) == place.device) {
+        return std::nullopt;
     }
+    frames_.placeExactly(window, place.device);
+    return place.device;
 }
 
 void WindowPlacement::watchFrame(QWidget& window, const QMargins& guessed) {

@@ -92,7 +92,9 @@ private:
     };
 
     QMargins bestGuess(QWidget& window);
-    void centre(QWidget& window, const QMargins& frame);
+    // Centres the window for the frame; the device pixel it was put on where the toolkit's
+    // logical place did not reach it.
+    std::optional<QPoint> centre(QWidget& window, const QMargins& frame);
     void watchFrame(QWidget& window, const QMargins& guessed);
     // One look at the window's frame, centring the window again if the frame has changed;
     // whether the window is still worth watching.
