@@ -42,6 +42,11 @@ from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll, stop_
 
 # Seven crashes come at one a tick at best, about one in two ticks in practice.
 CRASHES_TIMEOUT = 150
+# Up is typed at the pace of a held key's auto-repeat (25 a second), as a player flies. Orca
+# handles every key before any event of the game's, so keys typed faster than it can handle
+# them (Orca 48 on a busy machine handles some 40 a second) pile up, and it announces nothing
+# until it has worked through them all.
+HELD_KEY_DELAY_MS = 40
 
 
 class Wording:
@@ -199,7 +204,7 @@ def crash_until_game_over(run, reader, window):
 
     def game_over():
         if typist[0] is None or typist[0].poll() is not None:
-            typist[0] = run.session.keys_async(*["Up"] * 48)
+            typist[0] = run.session.keys_async(*["Up"] * 48, delay=HELD_KEY_DELAY_MS)
         return True if run.session.visible_windows("Game Over") else None
 
     poll("the game to end in crashes", CRASHES_TIMEOUT, game_over, interval=0.1)
@@ -209,7 +214,11 @@ def crash_until_game_over(run, reader, window):
 def check_announcements(spoken, asked, words):
     """Each change of the chances label spoken once, as it reads, counting down to 0; the
     score label never spoken but when asked (the utterance at index asked)."""
-    chances = [words.chances_in(text) for text in spoken if words.chances.match(text)]
+    # Orca 48 reads a notification as it is shown: its role, then its text, each an utterance
+    # of its own. On a busy machine it gets to that after the first tick, and then reads the
+    # text the tick wrote: a reading of the label, not an announcement of a change.
+    chances = [words.chances_in(text) for i, text in enumerate(spoken)
+               if words.chances.match(text) and not (i > 0 and spoken[i - 1] == "notification")]
     if chances != list(range(6, -1, -1)):
         raise Failure("Orca announced the chances %r, not 6 down to 0 once each" % chances)
     unasked = [text for i, text in enumerate(spoken) if "points upto now" in text and i != asked]
@@ -246,7 +255,9 @@ def check_extra_chance(session, reader, chance_giver, recorder, words):
             raise Failure("the first tick announced %r" % reader.spoken()[first])
         session.activate(window)
         session.keys("Right")
-        extra = reader.await_spoken("the extra chance", words.chances.match,
+        # The first tick's chances may be spoken twice: read as the window shows, and announced.
+        extra = reader.await_spoken("the extra chance",
+                                    lambda text: words.chances_in(text) not in (None, 6),
                                     first + 1)
         if words.chances_in(reader.spoken()[extra]) != 7:
             raise Failure("after the extra chance Orca announced %r" % reader.spoken()[extra])
