@@ -40,13 +40,10 @@ from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arg
 from screen_reader import ORCA, SYSTEM_PYTHON, ScreenReader, find, orca_release
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll, stop_process
 
-# Seven crashes come at one a tick at best, about one in two ticks in practice.
-CRASHES_TIMEOUT = 150
-# Up is typed at the pace of a held key's auto-repeat (25 a second), as a player flies. Orca
-# handles every key before any event of the game's, so keys typed faster than it can handle
-# them (Orca 48 on a busy machine handles some 40 a second) pile up, and it announces nothing
-# until it has worked through them all.
+# Up is typed at the pace of a held key's auto-repeat (25 a second), as a player flies, and a
+# flight of it lifts the box from the floor into the ceiling.
 HELD_KEY_DELAY_MS = 40
+FLIGHT = ["Up"] * 48
 
 
 class Wording:
@@ -196,19 +193,32 @@ def check_pause(run, reader, window, description):
          lambda: True if not run.one_window("Help") else None)
 
 
-def crash_until_game_over(run, reader, window):
-    """Flies the box into the ceiling until the Game Over box speaks; returns what Orca said
-    since the game window first showed."""
+def crash_until_game_over(run, reader, window, words):
+    """Flies the box into the ceiling, a flight of Up at a time, until the Game Over box shows.
+    Orca handles every key before any event of the game's: keys typed faster than it can handle
+    them (on a busy machine, some 40 a second) pile up, and it announces nothing until it has
+    worked through them all. So the next flight waits until Orca has announced the chance the
+    last one cost, as a player listening would."""
     run.session.activate(window.id)
-    typist = [None]
+    after, chances = len(reader.spoken()), 6
 
-    def game_over():
-        if typist[0] is None or typist[0].poll() is not None:
-            typist[0] = run.session.keys_async(*["Up"] * 48, delay=HELD_KEY_DELAY_MS)
-        return True if run.session.visible_windows("Game Over") else None
+    def crashed():
+        if run.session.visible_windows("Game Over"):
+            return "over"
+        spoken = reader.spoken()
+        for i in range(after, len(spoken)):
+            value = words.chances_in(spoken[i])
+            if value is not None and value < chances:
+                return i
+        return None
 
-    poll("the game to end in crashes", CRASHES_TIMEOUT, game_over, interval=0.1)
-    typist[0].wait(timeout=STEP_TIMEOUT)
+    while True:
+        run.session.keys_async(*FLIGHT, delay=HELD_KEY_DELAY_MS).wait(timeout=STEP_TIMEOUT)
+        found = poll("a crash announced (%d chances were left) or the Game Over box" % chances,
+                     STEP_TIMEOUT, crashed, interval=0.1)
+        if found == "over":
+            return
+        after, chances = found + 1, words.chances_in(reader.spoken()[found])
 
 
 def check_announcements(spoken, asked, words):
@@ -283,7 +293,7 @@ def play_with_screen_reader(session, reader, binary, picture, recorder, words):
         asked = check_score_when_asked(run, reader, started, words)
         check_pause(run, reader, window, description)
         playing = len(reader.spoken())
-        crash_until_game_over(run, reader, window)
+        crash_until_game_over(run, reader, window, words)
         check_game_over(run, reader, playing)
         check_announcements(reader.spoken()[started:], asked - started, words)
 
