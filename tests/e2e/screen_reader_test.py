@@ -194,28 +194,29 @@ def check_pause(run, reader, window, description):
 
 
 def crash_until_game_over(run, reader, window, words):
-    """Flies the box into the ceiling, a flight of Up at a time, until the Game Over box shows.
-    Orca handles every key before any event of the game's: keys typed faster than it can handle
-    them (on a busy machine, some 40 a second) pile up, and it announces nothing until it has
-    worked through them all. So the next flight waits until Orca has announced the chance the
-    last one cost, as a player listening would."""
+    """Flies the box into the ceiling, a flight of Up at a time, until the Game Over box shows
+    and Orca has announced every chance lost on the way. Orca handles every key before any
+    event of the game's: keys typed faster than it can handle them (on a busy machine, some 40
+    a second) pile up, and it announces nothing until it has worked through them all. So the
+    next flight waits until Orca has announced the chance the last one cost, as a player
+    listening would. A flight may cost two chances, the second ending the game."""
     run.session.activate(window.id)
     after, chances = len(reader.spoken()), 6
 
     def crashed():
-        if run.session.visible_windows("Game Over"):
-            return "over"
         spoken = reader.spoken()
         for i in range(after, len(spoken)):
             value = words.chances_in(spoken[i])
             if value is not None and value < chances:
                 return i
-        return None
+        return "over" if chances == 0 and run.session.visible_windows("Game Over") else None
 
     while True:
-        run.session.keys_async(*FLIGHT, delay=HELD_KEY_DELAY_MS).wait(timeout=STEP_TIMEOUT)
-        found = poll("a crash announced (%d chances were left) or the Game Over box" % chances,
-                     STEP_TIMEOUT, crashed, interval=0.1)
+        if not run.session.visible_windows("Game Over"):
+            run.session.keys_async(*FLIGHT, delay=HELD_KEY_DELAY_MS).wait(timeout=STEP_TIMEOUT)
+        awaited = ("the Game Over box" if chances == 0
+                   else "Orca to announce the crash from %d chances" % chances)
+        found = poll(awaited, STEP_TIMEOUT, crashed, interval=0.1)
         if found == "over":
             return
         after, chances = found + 1, words.chances_in(reader.spoken()[found])
