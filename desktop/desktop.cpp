@@ -1,15 +1,25 @@
 #include "desktop/desktop.h"
 
+#include "desktop/compositor.h"
+#include "desktop/title_bar.h"
+
 #include <QGuiApplication>
 
 namespace desktop {
 
-Desktop::Desktop() {
+Desktop::Desktop()
+    // Natively on Wayland the toolkit would draw a title bar of its own where the compositor
+    // draws none, with minimise and maximise buttons, whatever the windows ask for.
+    : ownTitleBars_(QGuiApplication::platformName() == QLatin1String("wayland") &&
+                    !compositorDrawsTitleBars(compositorInterfaces())) {
     // Wayland shells find the icon and group the windows with the launcher by its name.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORRAVANE_APP_ID));
 }
 
 void Desktop::showWindow(QWidget& window) {
+    if (ownTitleBars_) {
+        TitleBar::addTo(window);
+    }
     placement_.showCentred(window);
     inFront_.watchForUnseenMinimise(window);
 }

@@ -34,7 +34,6 @@ window's client area it reads from XWayland there, which has it to the device pi
 Standard library only; the tools come from tools/install-deps.sh.
 """
 
-import glob
 import json
 import os
 import re
@@ -57,13 +56,10 @@ SEATS = "/run/systemd/seats"
 FOLDER_PREFIX = "korravane-gnome-"
 EXTENSION = "korravane-test-control@korravane"
 MODE = "korravane-test"
-# Where a program's own title bar puts its client area inside the window the compositor frames,
-# in logical pixels (left, right, top, bottom): the toolkit's Wayland decoration, drawn where
-# the compositor draws none (GNOME), by the decoration plugin the toolkit takes there: its
-# Adwaita one where installed (Qt 6.8 on), else its plain one. The tests check the client size
-# that follows from it.
-TOOLKIT_DECORATIONS = {"adwaita": (1, 1, 39, 1), "bradient": (3, 3, 30, 3)}
-DECORATION_PLUGINS = "/usr/lib/*/qt6/plugins/wayland-decoration-client/lib%s.so"
+# Where the program's own title bar puts its client area inside the window the compositor frames,
+# in logical pixels (left, right, top, bottom): natively on Wayland, where the shell draws no
+# title bars, the program draws its own (desktop/title_bar.h) in place of the toolkit's.
+PROGRAM_TITLE_BAR = (0, 0, 32, 0)
 DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
            "DBUS_SYSTEM_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM"] + QT_LOOKS
 
@@ -439,8 +435,7 @@ class GnomeSession:
 
     def window(self, wid):
         """The window's client rectangle and its frame, or None while it is not shown. Where the
-        program draws its own title bar (natively on Wayland), the client area lies inside the
-        window the shell frames by the toolkit's decoration."""
+        program draws its own title bar (natively on Wayland), the client area lies below it."""
         w = self._describe(wid)
         if w is None or not w["shown"]:
             return None
@@ -451,7 +446,7 @@ class GnomeSession:
             if self.layout_ratio != 1:
                 x, y, width, height = self._x11_client(w["description"]) or (x, y, width, height)
         else:
-            extents = tuple(side * self.scale for side in _toolkit_decoration())
+            extents = tuple(side * self.scale for side in PROGRAM_TITLE_BAR)
             x, y = fx + extents[0], fy + extents[2]
             width = fwidth - extents[0] - extents[1]
             height = fheight - extents[2] - extents[3]
@@ -542,11 +537,6 @@ class GnomeSession:
 
     def _started_since_shell(self, excluded):
         return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.shell.pid, excluded)
-
-
-def _toolkit_decoration():
-    return next(sides for plugin, sides in TOOLKIT_DECORATIONS.items()
-                if plugin == "bradient" or glob.glob(DECORATION_PLUGINS % plugin))
 
 
 def _error_in(log):

@@ -13,10 +13,12 @@ set_name="${1:-test}"
 list_only="${2:-}"
 
 # Building and playing: the compiler and build tools, Qt with its Wayland platform (for a
-# desktop that serves no X11), and the sound library's header (the game opens libcanberra at
-# its first beep).
+# desktop that serves no X11), the Wayland client library's header (the game asks the
+# compositor whether it draws title bars), and the sound library's header (the game opens
+# libcanberra at its first beep).
 play_packages=(
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-wayland libgl-dev libcanberra-dev
+    libwayland-dev
 )
 
 test_packages=(

@@ -11,7 +11,8 @@ program, through XWayland and natively; every key is typed on the shell's keyboa
 whatever has the focus. Each run:
   - The startup help window shows (at scale 1: its picture and Close), Return closes it, and the
     game window opens; through XWayland both open centred in the work area (below the top
-    bar), frame and all. Natively the shell places them itself.
+    bar), frame and all. Natively the shell places them itself, and each has the program's own
+    title bar: its title and a close box alone.
   - Down and Up move the box by their steps, at the session's scale.
   - The game window is moved aside and F1 pressed: the help window opens as a window of its
     own, not attached to the game window, which is not dimmed; through XWayland it is centred
@@ -47,6 +48,10 @@ from gnome_session import GNOME_TOOLS, GnomeSession
 
 # The box's steps, in twips: Down and Up.
 DOWN, UP = 200, -100
+# The program's own title bar natively on Wayland: its height in logical pixels, and its colour
+# (a grey, each of red, green and blue).
+TITLE_BAR = 32
+BAR_COLOUR = 0xeb
 # Looks a quarter of a second apart that must find a window the shell places in one place.
 SETTLE_LOOKS = 5
 
@@ -115,6 +120,33 @@ def open_help(run, picture, what, centred, game_shown):
     return await_window(run, "Help", layout.HELP_CLIENT_SIZE, what, centred)
 
 
+def check_title_bar(run, window, name):
+    """Natively, the program's own title bar: the bar's colour all along, but for the title in
+    its middle half and a close box at its right end (a cross), so no other button."""
+    scale = run.session.scale
+    bar = TITLE_BAR * scale
+    shot = run.screenshot()
+    x, y, width = window.frame[0], window.frame[1], window.frame[2]
+    what = "the %s window" % name
+    run.save("%s-title-bar" % name, shot.crop((x, y, width, bar)))
+    # The close box fills the bar's right end, a square: its cross is dark in all four quarters.
+    dark = [(px - (x + width - bar), py - y) for py in range(y, y + bar - scale)
+            for px in range(x + width - bar, x + width) if sum(shot.pixel(px, py)) / 3 < 128]
+    quarters = {(dx < bar // 2, dy < bar // 2) for dx, dy in dark}
+    if len(dark) < 6 * scale or len(quarters) < 4:
+        raise Failure("%s: %s: no close box's cross at the right end of the title bar (%d dark"
+                      " pixels)" % (run.name, what, len(dark)))
+    others = [(px, py) for py in range(y, y + bar - scale)  # above the bar's bottom edge
+              for px in list(range(x, x + width // 4)) + list(range(x + width * 3 // 4,
+                                                                      x + width - bar))
+              if max(abs(c - BAR_COLOUR) for c in shot.pixel(px, py)) > 8]
+    if others:
+        raise Failure("%s: %s: the title bar shows more than its title and a close box (%d"
+                      " pixels not the bar's colour, first at %r)"
+                      % (run.name, what, len(others), others[0]))
+    ok("%s: %s has the program's own title bar: its title and a close box alone" % (run.name, what))
+
+
 def check_own_window(run, game, help_window):
     """The help window at F1 is a window of its own: not attached to the game window, which is
     not dimmed, and it moves alone."""
@@ -180,10 +212,14 @@ def play(session, binary, picture, recorder, native):
     session.native(native)
     with Run(session, binary, recorder, name) as run:
         help_window = open_help(run, picture, "the startup help window", centred, False)
+        if native:
+            check_title_bar(run, help_window, "help")
         session.keys("Return")
         poll("the help window to close at Return", STEP_TIMEOUT,
              lambda: True if not run.one_window("Help") else None)
         game = await_window(run, "Korravane", layout.GAME_CLIENT_SIZE, "the game window", centred)
+        if native:
+            check_title_bar(run, game, "game")
         check_box_moves(run, game, "Down", DOWN, "Down")
         check_box_moves(run, game, "Up", UP, "Up")
         game = move_aside(run, game)
