@@ -180,6 +180,18 @@ std::optional<QMargins> drawnFrameExtents(QWidget& window) {
     return enclosingFrame(*x, id);
 }
 
+std::optional<QSize> clientSizeExactly(QWidget& window) {
+    const std::optional<X11> x = x11();
+    if (!x) {
+        return std::nullopt;
+    }
+    const std::optional<Geometry> client = geometry(*x, static_cast<xcb_window_t>(window.winId()));
+    if (!client) {
+        return std::nullopt;
+    }
+    return QSize(client->width, client->height);
+}
+
 void placeClientExactly(QWidget& window, const QPoint& device) {
     const std::optional<X11> x = x11();
     if (!x) {

@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QSize>
 
 #include <optional>
 
@@ -26,5 +27,8 @@ std::optional<QMargins> drawnFrameExtents(QWidget& window);
 // toolkit, placing windows by logical pixels, may not reach: at a device pixel ratio of 2 it
 // reaches every other one. The window keeps the size it has.
 void placeClientExactly(QWidget& window, const QPoint& device);
+
+// The size of the window's client area in device pixels, as the X server has it.
+std::optional<QSize> clientSizeExactly(QWidget& window);
 
 } // namespace desktop

@@ -110,10 +110,10 @@ ClientPlace centredClientPlace(const ScreenArea& screen, const QSize& client,
     const double ratio = screen.devicePixelRatio;
     const QPoint availableStart = screen.available.topLeft() - screen.whole.topLeft();
     const Axis across{toDevice(availableStart.x(), ratio),
-                      toDevice(screen.available.width(), ratio), toDevice(client.width(), ratio),
-                      frame.left(), frame.right()};
+                      toDevice(screen.available.width(), ratio), client.width(), frame.left(),
+                      frame.right()};
     const Axis down{toDevice(availableStart.y(), ratio), toDevice(screen.available.height(), ratio),
-                    toDevice(client.height(), ratio), frame.top(), frame.bottom()};
+                    client.height(), frame.top(), frame.bottom()};
     const QPoint device(centredAlong(across), centredAlong(down));
     const QPoint logical(toLogical(device.x(), ratio), toLogical(device.y(), ratio));
     return {screen.whole.topLeft() + device, screen.whole.topLeft() + logical};
@@ -138,20 +138,31 @@ std::optional<QMargins> DesktopFrames::drawn(QWidget& window) {
                     toDevice(logical.right(), ratio), toDevice(logical.bottom(), ratio));
 }
 
+std::optional<QSize> DesktopFrames::clientSize(QWidget& window) {
+    return clientSizeExactly(window);
+}
+
 void DesktopFrames::placeExactly(QWidget& window, const QPoint& device) {
     placeClientExactly(window, device);
 }
 
 void WindowPlacement::showCentred(QWidget& window) {
     const QMargins guessed = bestGuess(window);
-    const std::optional<QPoint> exactly = centre(window, guessed);
+    const QSize size = deviceSize(window);
+    const std::optional<QPoint> exactly = centre(window, guessed, size);
     window.show();
     // A window manager may take a new window's place from the toolkit's own size hints as it
     // maps the window (openbox did), so an exact place is asked for again once it is shown.
     if (exactly) {
         frames_.placeExactly(window, *exactly);
     }
-    watchFrame(window, guessed);
+    watchFrame(window, {guessed, size, std::nullopt});
+}
+
+QSize WindowPlacement::deviceSize(QWidget& window) {
+    const double ratio = window.devicePixelRatio();
+    return frames_.clientSize(window).value_or(
+        QSize(toDevice(window.width(), ratio), toDevice(window.height(), ratio)));
 }
 
 QMargins WindowPlacement::bestGuess(QWidget& window) {
@@ -161,7 +172,8 @@ QMargins WindowPlacement::bestGuess(QWidget& window) {
     return lastFrame_.value_or(QMargins());
 }
 
-std::optional<QPoint> WindowPlacement::centre(QWidget& window, const QMargins& frame) {
+std::optional<QPoint> WindowPlacement::centre(QWidget& window, const QMargins& frame,
+                                              const QSize& size) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return std::nullopt;
@@ -170,7 +182,7 @@ std::optional<QPoint> WindowPlacement::centre(QWidget& window, const QMargins& f
                           screen->devicePixelRatio()};
     // Placing the client area (rather than move(), which places the frame) means the same
     // thing whether or not the toolkit has learnt of the frame yet.
-    const ClientPlace place = centredClientPlace(area, window.size(), frame);
+    const ClientPlace place = centredClientPlace(area, size, frame);
     window.setGeometry(QRect(place.logical, window.size()));
     if (landsOn(area, place.logical) == place.device) {
         return std::nullopt;
@@ -179,13 +191,13 @@ std::optional<QPoint> WindowPlacement::centre(QWidget& window, const QMargins& f
     return place.device;
 }
 
-void WindowPlacement::watchFrame(QWidget& window, const QMargins& guessed) {
+void WindowPlacement::watchFrame(QWidget& window, const FrameWatch& guessed) {
     // The window owns the timer, so neither outlives the other.
     auto* timer = new QTimer(&window);
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(frameCheckMilliseconds);
     QObject::connect(timer, &QTimer::timeout, &window,
-                     [this, &window, timer, watch = FrameWatch{guessed, std::nullopt},
+                     [this, &window, timer, watch = guessed,
                       until = QDeadlineTimer(frameAwaitMilliseconds)]() mutable {
                          const bool wasDrawn = watch.placedAt.has_value();
                          const bool watching = followFrame(window, watch);
@@ -211,12 +223,14 @@ bool WindowPlacement::followFrame(QWidget& window, FrameWatch& watch) {
         return true; // not framed yet
     }
     lastFrame_ = drawn;
-    if (*drawn != watch.centredFor) {
+    const QSize size = deviceSize(window);
+    if (*drawn != watch.centredFor || size != watch.sizeCentredFor) {
         if (watch.placedAt && movedSincePlaced(window, *watch.placedAt, watch.centredFor, *drawn)) {
             return false; // the player's now: it stays where they put it
         }
-        centre(window, *drawn);
+        centre(window, *drawn, size);
         watch.centredFor = *drawn;
+        watch.sizeCentredFor = size;
         watch.placedAt = window.geometry().topLeft();
     } else if (!watch.placedAt) {
         watch.placedAt = window.geometry().topLeft(); // drawn as guessed

@@ -35,7 +35,7 @@ struct ClientPlace {
     QPoint logical;
 };
 
-// The place for a client of the given logical size inside the given frame (device pixels) that
+// The place for a client of the given size inside the given frame, both in device pixels, that
 // puts the whole window in the middle of the screen's available area. Where the room left round
 // the window is odd in device pixels, the window lies half a pixel up or left of the middle.
 ClientPlace centredClientPlace(const ScreenArea& screen, const QSize& client,
@@ -53,6 +53,10 @@ public:
     // Puts the window's client area with its top-left corner on this device pixel (window
     // system coordinates), where no logical place the toolkit can give lands on it.
     virtual void placeExactly(QWidget& window, const QPoint& device) = 0;
+    // The size of the window's client area in device pixels, where the window system tells it:
+    // a window manager may round the size the toolkit asks for (to the resizing steps it asks
+    // for at a fractional ratio).
+    virtual std::optional<QSize> clientSize(QWidget& window) = 0;
 };
 
 // The frames of the running desktop: the X11 window manager's word where there is one,
@@ -63,6 +67,7 @@ public:
     std::optional<QMargins> promised(QWidget& window) override;
     std::optional<QMargins> drawn(QWidget& window) override;
     void placeExactly(QWidget& window, const QPoint& device) override;
+    std::optional<QSize> clientSize(QWidget& window) override;
 };
 
 // Shows windows centred. A window manager may tell a window's frame only once it has drawn
@@ -87,6 +92,7 @@ private:
     // What is known of a shown window whose frame is being watched.
     struct FrameWatch {
         QMargins centredFor;
+        QSize sizeCentredFor; // device pixels
         // Where the client area lay once centred for a drawn frame; nothing until one is drawn.
         std::optional<QPoint> placedAt;
     };
@@ -94,8 +100,10 @@ private:
     QMargins bestGuess(QWidget& window);
     // Centres the window for the frame; the device pixel it was put on where the toolkit's
     // logical place did not reach it.
-    std::optional<QPoint> centre(QWidget& window, const QMargins& frame);
-    void watchFrame(QWidget& window, const QMargins& guessed);
+    std::optional<QPoint> centre(QWidget& window, const QMargins& frame, const QSize& size);
+    // The client area's size in device pixels: the window system's word, else the toolkit's.
+    QSize deviceSize(QWidget& window);
+    void watchFrame(QWidget& window, const FrameWatch& guessed);
     // One look at the window's frame, centring the window again if the frame has changed;
     // whether the window is still worth watching.
     bool followFrame(QWidget& window, FrameWatch& watch);

@@ -30,16 +30,16 @@ QRect deviceArea(const desktop::ScreenArea& screen) {
 }
 
 // How far the middle of the window, frame and all, lies from the middle of the available area,
-// in device pixels (negative: up and left), with the client area's corner on the given device
+// in device pixels (negative: up and left), with a client area of the given size (device pixels)
+// and its corner on the given device
 // pixel (in the window system's coordinates, in which the screen's corner lies where the toolkit
 // has it).
 QPointF deviceOffCentre(const desktop::ScreenArea& screen, const QPoint& corner, const QSize& size,
                         const QMargins& frame) {
-    const double ratio = screen.devicePixelRatio;
     const QPoint fromEdge = corner - screen.whole.topLeft();
     const QRectF outer(fromEdge.x() - frame.left(), fromEdge.y() - frame.top(),
-                       toDevice(size.width(), ratio) + frame.left() + frame.right(),
-                       toDevice(size.height(), ratio) + frame.top() + frame.bottom());
+                       size.width() + frame.left() + frame.right(),
+                       size.height() + frame.top() + frame.bottom());
     return outer.center() - QRectF(deviceArea(screen)).center();
 }
 
@@ -47,12 +47,9 @@ QPointF deviceOffCentre(const desktop::ScreenArea& screen, const QPoint& corner,
 // device pixels, and half a pixel up or left of it where that room is odd.
 QPointF exactOffCentre(const desktop::ScreenArea& screen, const QSize& size,
                        const QMargins& frame) {
-    const double ratio = screen.devicePixelRatio;
     const QRect area = deviceArea(screen);
-    const int roomAcross =
-        area.width() - toDevice(size.width(), ratio) - frame.left() - frame.right();
-    const int roomDown =
-        area.height() - toDevice(size.height(), ratio) - frame.top() - frame.bottom();
+    const int roomAcross = area.width() - size.width() - frame.left() - frame.right();
+    const int roomDown = area.height() - size.height() - frame.top() - frame.bottom();
     return {roomAcross % 2 == 0 ? 0.0 : -0.5, roomDown % 2 == 0 ? 0.0 : -0.5};
 }
 
@@ -75,20 +72,21 @@ class CentredClientPosition : public testing::TestWithParam<Case> {};
 TEST_P(CentredClientPosition, CentresTheFrameExactlyToTheDevicePixel) {
     const Case& c = GetParam();
     const desktop::ScreenArea screen{wholeScreen, c.available, c.ratio};
-    const desktop::ClientPlace place = desktop::centredClientPlace(screen, c.client, c.frame);
-    const QPoint device = place.device;
+    const QSize device(toDevice(c.client.width(), c.ratio), toDevice(c.client.height(), c.ratio));
+    const desktop::ClientPlace place = desktop::centredClientPlace(screen, device, c.frame);
+    const QPoint corner = place.device;
     const QPoint logical = place.logical;
-    const QPointF off = deviceOffCentre(screen, device, c.client, c.frame);
-    const QPointF exact = exactOffCentre(screen, c.client, c.frame);
-    EXPECT_EQ(off.x(), exact.x()) << "client area at the device pixel " << device.x();
-    EXPECT_EQ(off.y(), exact.y()) << "client area at the device pixel " << device.y();
+    const QPointF off = deviceOffCentre(screen, corner, device, c.frame);
+    const QPointF exact = exactOffCentre(screen, device, c.frame);
+    EXPECT_EQ(off.x(), exact.x()) << "client area at the device pixel " << corner.x();
+    EXPECT_EQ(off.y(), exact.y()) << "client area at the device pixel " << corner.y();
 
     // The toolkit's logical place is one that lands nearest it.
     for (const int step : {-1, 1}) {
-        EXPECT_LE(std::abs(toDevice(logical.x(), c.ratio) - device.x()),
-                  std::abs(toDevice(logical.x() + step, c.ratio) - device.x()));
-        EXPECT_LE(std::abs(toDevice(logical.y(), c.ratio) - device.y()),
-                  std::abs(toDevice(logical.y() + step, c.ratio) - device.y()));
+        EXPECT_LE(std::abs(toDevice(logical.x(), c.ratio) - corner.x()),
+                  std::abs(toDevice(logical.x() + step, c.ratio) - corner.x()));
+        EXPECT_LE(std::abs(toDevice(logical.y(), c.ratio) - corner.y()),
+                  std::abs(toDevice(logical.y() + step, c.ratio) - corner.y()));
     }
 }
 
@@ -151,6 +149,10 @@ public:
     };
     std::optional<ExactPlace> exact;
 
+    // The client area's size in device pixels, where the window manager has changed it.
+    std::optional<QSize> sizing;
+    std::optional<QSize> clientSize(QWidget& /*window*/) override { return sizing; }
+
     void placeExactly(QWidget& window, const QPoint& device) override {
         exact = ExactPlace{&window, device, window.geometry().topLeft()};
     }
@@ -189,8 +191,11 @@ testing::AssertionResult centredWith(const ScriptedFrames& frames, const QWidget
     const desktop::ScreenArea screen = primaryScreen();
     // The client area's corner: pos() would be the corner of the toolkit's own idea of a frame.
     const QPoint corner = frames.deviceCorner(window, screen);
-    const QPointF off = deviceOffCentre(screen, corner, window.size(), frame);
-    if (off == exactOffCentre(screen, window.size(), frame)) {
+    const double ratio = screen.devicePixelRatio;
+    const QSize size = frames.sizing.value_or(
+        QSize(toDevice(window.width(), ratio), toDevice(window.height(), ratio)));
+    const QPointF off = deviceOffCentre(screen, corner, size, frame);
+    if (off == exactOffCentre(screen, size, frame)) {
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure()
@@ -272,6 +277,22 @@ TEST(WindowPlacement, APromiseOutweighsTheLastWindowsFrame) {
     Window second(small);
     placement.showCentred(second);
     EXPECT_TRUE(centredWith(frames, second, uneven));
+}
+
+TEST(WindowPlacement, AWindowTheWindowManagerGivesAnotherSizeIsCentredAgainForIt) {
+    // As KWin does at a fractional ratio: a device pixel off the size asked for, rounded to the
+    // resizing steps the toolkit asks for.
+    ScriptedFrames frames;
+    frames.promise = uneven;
+    frames.drawing = uneven;
+    desktop::WindowPlacement placement(frames);
+    Window window(small);
+    placement.showCentred(window);
+    ASSERT_TRUE(centredWith(frames, window, uneven));
+
+    const double ratio = window.devicePixelRatio();
+    frames.sizing = QSize(toDevice(small.width(), ratio) - 1, toDevice(small.height(), ratio) + 1);
+    EXPECT_TRUE(becomesCentredWith(frames, window, uneven));
 }
 
 TEST(WindowPlacement, AnEmptyFrameRoundAWindowWithATitleBarIsAwaitedFurther) {
