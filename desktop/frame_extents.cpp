@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +178,20 @@ std::optional<QMargins> drawnFrameExtents(QWidget& window) {
         return publishedExtents(*x, id);
     }
     return enclosingFrame(*x, id);
+}
+
+void placeClientExactly(QWidget& window, const QPoint& device) {
+    const std::optional<X11> x = x11();
+    if (!x) {
+        return;
+    }
+    // The toolkit asks the window manager to keep the client area where it is put (static
+    // gravity), so a configure request for the client window places the client area itself.
+    const std::array<std::uint32_t, 2> corner{static_cast<std::uint32_t>(device.x()),
+                                              static_cast<std::uint32_t>(device.y())};
+    xcb_configure_window(x->connection, static_cast<xcb_window_t>(window.winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, corner.data());
+    xcb_flush(x->connection);
 }
 
 } // namespace desktop

@@ -36,14 +36,34 @@ void drawAgainForTheCompositor(QWidget& window) {
     }
 }
 
-// The toolkit's mapping of a logical coordinate, from the screen's edge, onto device pixels.
+// The toolkit's mappings between logical coordinates and device pixels, each counted from the
+// screen's edge (which lies at the same coordinate in both): a coordinate times the ratio, or
+// divided by it, rounded half up as the toolkit rounds.
 int toDevice(int logical, double ratio) {
-    return static_cast<int>(std::lround(logical * ratio));
+    return qRound(logical * ratio);
 }
 
-// One axis of the centring: the logical coordinate of the client area's near edge.
+int toLogical(int device, double ratio) {
+    return qRound(device / ratio);
+}
+
+// The device pixel a logical place lands on, in the window system's coordinates.
+QPoint landsOn(const ScreenArea& screen, const QPoint& logical) {
+    const QPoint fromEdge = logical - screen.whole.topLeft();
+    const double ratio = screen.devicePixelRatio;
+    return screen.whole.topLeft() +
+           QPoint(toDevice(fromEdge.x(), ratio), toDevice(fromEdge.y(), ratio));
+}
+
+// Half of a length, rounded down: where the room round a window is odd, the window goes half a
+// pixel up or left of the middle, whatever the sign.
+int halfRoundedDown(int length) {
+    return static_cast<int>(std::floor(length / 2.0));
+}
+
+// One axis of the centring, in device pixels from the screen's edge: the available area, the
+// client area and the frame either side of it.
 struct Axis {
-    int screenStart;
     int availableStart;
     int availableLength;
     int clientLength;
@@ -51,17 +71,9 @@ struct Axis {
     int frameAfter;
 };
 
-int centredAlong(const Axis& axis, double ratio) {
-    const double outer = toDevice(axis.clientLength, ratio) + axis.frameBefore + axis.frameAfter;
-    const double availableStart = (axis.availableStart - axis.screenStart) * ratio;
-    const double ideal =
-        availableStart + (axis.availableLength * ratio - outer) / 2 + axis.frameBefore;
-    // Of the two logical coordinates either side of the ideal place, the one that lands nearer;
-    // the lower one when both miss by as much.
-    const int below = static_cast<int>(std::floor(ideal / ratio));
-    const int above = below + 1;
-    const auto miss = [&](int logical) { return std::abs(toDevice(logical, ratio) - ideal); };
-    return axis.screenStart + (miss(above) < miss(below) ? above : below);
+int centredAlong(const Axis& axis) {
+    const int outer = axis.clientLength + axis.frameBefore + axis.frameAfter;
+    return axis.availableStart + halfRoundedDown(axis.availableLength - outer) + axis.frameBefore;
 }
 
 // Whether the window has been moved since it was placed for the frame it had. A window manager
@@ -93,18 +105,18 @@ bool titleBarStillToCome(const QWidget& window, const QMargins& frame) {
 
 } // namespace
 
-QPoint centredClientPosition(const ScreenArea& screen, const QSize& client, const QMargins& frame) {
+ClientPlace centredClientPlace(const ScreenArea& screen, const QSize& client,
+                               const QMargins& frame) {
     const double ratio = screen.devicePixelRatio;
-    const Axis across{screen.whole.left(),
-                      screen.available.left(),
-                      screen.available.width(),
-                      client.width(),
-                      frame.left(),
-                      frame.right()};
-    const Axis down{
-        screen.whole.top(), screen.available.top(), screen.available.height(), client.height(),
-        frame.top(),        frame.bottom()};
-    return {centredAlong(across, ratio), centredAlong(down, ratio)};
+    const QPoint availableStart = screen.available.topLeft() - screen.whole.topLeft();
+    const Axis across{toDevice(availableStart.x(), ratio),
+                      toDevice(screen.available.width(), ratio), toDevice(client.width(), ratio),
+                      frame.left(), frame.right()};
+    const Axis down{toDevice(availableStart.y(), ratio), toDevice(screen.available.height(), ratio),
+                    toDevice(client.height(), ratio), frame.top(), frame.bottom()};
+    const QPoint device(centredAlong(across), centredAlong(down));
+    const QPoint logical(toLogical(device.x(), ratio), toLogical(device.y(), ratio));
+    return {screen.whole.topLeft() + device, screen.whole.topLeft() + logical};
 }
 
 std::optional<QMargins> DesktopFrames::promised(QWidget& window) {
@@ -126,10 +138,19 @@ std::optional<QMargins> DesktopFrames::drawn(QWidget& window) {
                     toDevice(logical.right(), ratio), toDevice(logical.bottom(), ratio));
 }
 
+void DesktopFrames::placeExactly(QWidget& window, const QPoint& device) {
+    placeClientExactly(window, device);
+}
+
 void WindowPlacement::showCentred(QWidget& window) {
     const QMargins guessed = bestGuess(window);
-    centre(window, guessed);
+    const std::optional<QPoint> exactly = centre(window, guessed);
     window.show();
+    // A window manager may take a new window's place from the toolkit's own size hints as it
+    // maps the window (openbox did), so an exact place is asked for again once it is shown.
+    if (exactly) {
+        frames_.placeExactly(window, *exactly);
+    }
     watchFrame(window, guessed);
 }
 
@@ -140,16 +161,22 @@ QMargins WindowPlacement::bestGuess(QWidget& window) {
     return lastFrame_.value_or(QMargins());
 }
 
-void WindowPlacement::centre(QWidget& window, const QMargins& frame) {
+std::optional<QPoint> WindowPlacement::centre(QWidget& window, const QMargins& frame) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
-        return;
+        return std::nullopt;
     }
     const ScreenArea area{screen->geometry(), screen->availableGeometry(),
                           screen->devicePixelRatio()};
     // Placing the client area (rather than move(), which places the frame) means the same
     // thing whether or not the toolkit has learnt of the frame yet.
-    window.setGeometry(QRect(centredClientPosition(area, window.size(), frame), window.size()));
+    const ClientPlace place = centredClientPlace(area, window.size(), frame);
+    window.setGeometry(QRect(place.logical, window.size()));
+    if (landsOn(area, place.logical) == place.device) {
+        return std::nullopt;
+    }
+    frames_.placeExactly(window, place.device);
+    return place.device;
 }
 
 void WindowPlacement::watchFrame(QWidget& window, const QMargins& guessed) {

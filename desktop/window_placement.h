@@ -16,8 +16,9 @@ namespace desktop {
 //
 // Window managers give a frame in device pixels; the toolkit places windows in logical ones,
 // each logical coordinate landing on the device pixel nearest to it times the device pixel
-// ratio. So the centring is worked out in device pixels and then given the logical coordinate
-// that lands nearest.
+// ratio. At a ratio of 2 that reaches every other device pixel only, so the centring is worked
+// out in device pixels, and where no logical coordinate lands on the pixel worked out, the
+// window is put on it through the window system (X11 places windows to the device pixel).
 
 // The screen a window opens on, in logical pixels.
 struct ScreenArea {
@@ -26,12 +27,22 @@ struct ScreenArea {
     double devicePixelRatio = 1.0;
 };
 
-// Where the client area's top-left corner goes, in logical pixels, so that a client of the
-// given logical size inside the given frame (device pixels) lies in the middle of the screen's
-// available area.
-QPoint centredClientPosition(const ScreenArea& screen, const QSize& client, const QMargins& frame);
+// Where a window's client area goes: its top-left corner in device pixels, in the window
+// system's coordinates, and in logical pixels, the toolkit's rounding of that pixel (the place
+// the toolkit reports for the window once it lies there).
+struct ClientPlace {
+    QPoint device;
+    QPoint logical;
+};
 
-// What the window system tells of the frame round a top-level window, in device pixels.
+// The place for a client of the given logical size inside the given frame (device pixels) that
+// puts the whole window in the middle of the screen's available area. Where the room left round
+// the window is odd in device pixels, the window lies half a pixel up or left of the middle.
+ClientPlace centredClientPlace(const ScreenArea& screen, const QSize& client,
+                               const QMargins& frame);
+
+// What the window system tells of the frame round a top-level window, in device pixels, and the
+// window put on a device pixel.
 class FrameSource {
 public:
     virtual ~FrameSource() = default;
@@ -39,14 +50,19 @@ public:
     virtual std::optional<QMargins> promised(QWidget& window) = 0;
     // The frame round a shown window, once the window manager has drawn it.
     virtual std::optional<QMargins> drawn(QWidget& window) = 0;
+    // Puts the window's client area with its top-left corner on this device pixel (window
+    // system coordinates), where no logical place the toolkit can give lands on it.
+    virtual void placeExactly(QWidget& window, const QPoint& device) = 0;
 };
 
 // The frames of the running desktop: the X11 window manager's word where there is one,
-// elsewhere the toolkit's.
+// elsewhere the toolkit's. Windows are placed to the device pixel on X11; elsewhere the
+// toolkit's place stands.
 class DesktopFrames final : public FrameSource {
 public:
     std::optional<QMargins> promised(QWidget& window) override;
     std::optional<QMargins> drawn(QWidget& window) override;
+    void placeExactly(QWidget& window, const QPoint& device) override;
 };
 
 // Shows windows centred. A window manager may tell a window's frame only once it has drawn
@@ -76,7 +92,9 @@ private:
     };
 
     QMargins bestGuess(QWidget& window);
-    void centre(QWidget& window, const QMargins& frame);
+    // Centres the window for the frame; the device pixel it was put on where the toolkit's
+    // logical place did not reach it.
+    std::optional<QPoint> centre(QWidget& window, const QMargins& frame);
     void watchFrame(QWidget& window, const QMargins& guessed);
     // One look at the window's frame, centring the window again if the frame has changed;
     // whether the window is still worth watching.

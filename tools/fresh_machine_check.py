@@ -499,8 +499,11 @@ def build_on_release(release, tarball, cache, repositories, logs, with_tests):
         if with_tests:
             _, test = readme_commands()
             log("tests: as %s, in a fresh clone: %s" % (PLAYER, test))
-            machine.run_as_player("cd korravane && " + test, "tests.log", TESTS_TIMEOUT,
-                                  compiler_cache)
+            try:
+                machine.run_as_player("cd korravane && " + test, "tests.log", TESTS_TIMEOUT,
+                                      compiler_cache)
+            finally:
+                keep_test_artifacts(machine, logs)
             log("tests: %s" % ctest_summary(os.path.join(logs, "tests.log")))
         machine.run_as_player("cd korravane && bash tools/build-package.sh", "build.log",
                               PACKAGE_TIMEOUT, compiler_cache)
@@ -511,6 +514,23 @@ def build_on_release(release, tarball, cache, repositories, logs, with_tests):
         deb = shutil.copy(built[0], logs)
     log("build: %s" % os.path.basename(deb))
     return deb
+
+
+def keep_test_artifacts(machine, logs):
+    """The end-to-end tests keep the screenshots and logs of each failed run in the build
+    folder, which goes with the machine: they are copied into the logs folder (regular files
+    only; a run may leave sockets behind)."""
+    folder = machine.path("/home/%s/korravane/build/test/tests/e2e/artifacts" % PLAYER)
+    if not os.path.isdir(folder) or not os.listdir(folder):
+        return
+    kept = os.path.join(logs, "e2e-artifacts")
+
+    def copy_regular(source, target):
+        if os.path.isfile(source) and not os.path.islink(source):
+            shutil.copy2(source, target)
+
+    shutil.copytree(folder, kept, copy_function=copy_regular, dirs_exist_ok=True)
+    log("tests: the failed runs' screenshots and logs are in %s" % kept)
 
 
 def ctest_summary(log_path):

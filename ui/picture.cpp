@@ -27,12 +27,16 @@ void Picture::prepare(const PaintContext& context) const {
 void Picture::paint(QPainter& painter, const PaintContext& context) const {
     const QRect where = target(context);
     scaleTo(where.size());
-    painter.drawPixmap(where.topLeft(), scaled_);
+    painter.drawImage(where.topLeft(), scaled_);
 }
 
 void Picture::scaleTo(const QSize& size) const {
     if (scaled_.size() != size) {
-        scaled_ = QPixmap::fromImage(loadScaled(imagePath_, size));
+        scaled_ = {}; // the old copy goes before the new one is made
+        QImage image = loadScaled(imagePath_, size);
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                : QImage::Format_RGB888);
+        scaled_ = std::move(image);
     }
 }
 

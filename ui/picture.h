@@ -3,7 +3,6 @@
 #include "ui/control.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -31,8 +30,10 @@ private:
     float width_;
     float height_;
     // The picture scaled to its device-pixel size, made at the first paint at a given scale.
-    // Only the scaled copy is kept: it is all that painting needs.
-    mutable QPixmap scaled_;
+    // Only the scaled copy is kept: it is all that painting needs. A photograph has no alpha,
+    // so it is kept at 3 bytes a pixel (RGB888) rather than the 4 of the screen's format: the
+    // same colours, a quarter less memory (650 KiB at a device pixel ratio of 2).
+    mutable QImage scaled_;
 };
 
 } // namespace ui

@@ -16,21 +16,44 @@
 
 namespace {
 
+// The toolkit's mapping of a logical coordinate, from the screen's edge, onto device pixels.
+int toDevice(int logical, double ratio) {
+    return static_cast<int>(std::lround(logical * ratio));
+}
+
+// The available area in device pixels, from the screen's top-left corner.
+QRect deviceArea(const desktop::ScreenArea& screen) {
+    const double ratio = screen.devicePixelRatio;
+    const QPoint start = screen.available.topLeft() - screen.whole.topLeft();
+    return {toDevice(start.x(), ratio), toDevice(start.y(), ratio),
+            toDevice(screen.available.width(), ratio), toDevice(screen.available.height(), ratio)};
+}
+
 // How far the middle of the window, frame and all, lies from the middle of the available area,
-// in device pixels, with the client area's corner at the given logical place. The toolkit puts
-// a logical coordinate on the device pixel nearest to it times the ratio.
-QPointF deviceOffCentre(const desktop::ScreenArea& screen, const QPoint& client, const QSize& size,
+// in device pixels (negative: up and left), with the client area's corner on the given device
+// pixel (in the window system's coordinates, in which the screen's corner lies where the toolkit
+// has it).
+QPointF deviceOffCentre(const desktop::ScreenArea& screen, const QPoint& corner, const QSize& size,
                         const QMargins& frame) {
     const double ratio = screen.devicePixelRatio;
-    const auto device = [ratio](int logical) { return std::lround(logical * ratio); };
-    const double left = device(client.x() - screen.whole.left()) - frame.left();
-    const double top = device(client.y() - screen.whole.top()) - frame.top();
-    const double width = device(size.width()) + frame.left() + frame.right();
-    const double height = device(size.height()) + frame.top() + frame.bottom();
-    const QRectF available((screen.available.left() - screen.whole.left()) * ratio,
-                           (screen.available.top() - screen.whole.top()) * ratio,
-                           screen.available.width() * ratio, screen.available.height() * ratio);
-    return {left + width / 2 - available.center().x(), top + height / 2 - available.center().y()};
+    const QPoint fromEdge = corner - screen.whole.topLeft();
+    const QRectF outer(fromEdge.x() - frame.left(), fromEdge.y() - frame.top(),
+                       toDevice(size.width(), ratio) + frame.left() + frame.right(),
+                       toDevice(size.height(), ratio) + frame.top() + frame.bottom());
+    return outer.center() - QRectF(deviceArea(screen)).center();
+}
+
+// Where the window is centred exactly: on the middle where the room left round it is even in
+// device pixels, and half a pixel up or left of it where that room is odd.
+QPointF exactOffCentre(const desktop::ScreenArea& screen, const QSize& size,
+                       const QMargins& frame) {
+    const double ratio = screen.devicePixelRatio;
+    const QRect area = deviceArea(screen);
+    const int roomAcross =
+        area.width() - toDevice(size.width(), ratio) - frame.left() - frame.right();
+    const int roomDown =
+        area.height() - toDevice(size.height(), ratio) - frame.top() - frame.bottom();
+    return {roomAcross % 2 == 0 ? 0.0 : -0.5, roomDown % 2 == 0 ? 0.0 : -0.5};
 }
 
 struct Case {
@@ -49,47 +72,61 @@ const QRect wholeScreen(0, 0, 1024, 768);
 
 class CentredClientPosition : public testing::TestWithParam<Case> {};
 
-TEST_P(CentredClientPosition, CentresTheFrameToTheDevicePixel) {
+TEST_P(CentredClientPosition, CentresTheFrameExactlyToTheDevicePixel) {
     const Case& c = GetParam();
     const desktop::ScreenArea screen{wholeScreen, c.available, c.ratio};
-    const QPoint placed = desktop::centredClientPosition(screen, c.client, c.frame);
-    const QPointF off = deviceOffCentre(screen, placed, c.client, c.frame);
-    // Half a pixel is what an odd size costs at 1x; at a larger ratio only every ratio-th device
-    // pixel can be reached, and the nearest one is at most a pixel away.
-    const double allowed = c.ratio == 1.0 ? 0.5 : 1.0;
-    EXPECT_LE(std::abs(off.x()), allowed) << "placed at " << placed.x() << ", " << placed.y();
-    EXPECT_LE(std::abs(off.y()), allowed) << "placed at " << placed.x() << ", " << placed.y();
+    const desktop::ClientPlace place = desktop::centredClientPlace(screen, c.client, c.frame);
+    const QPoint device = place.device;
+    const QPoint logical = place.logical;
+    const QPointF off = deviceOffCentre(screen, device, c.client, c.frame);
+    const QPointF exact = exactOffCentre(screen, c.client, c.frame);
+    EXPECT_EQ(off.x(), exact.x()) << "client area at the device pixel " << device.x();
+    EXPECT_EQ(off.y(), exact.y()) << "client area at the device pixel " << device.y();
 
-    // And no other logical place would land nearer the middle.
-    for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
-        const QPointF other = deviceOffCentre(screen, placed + step, c.client, c.frame);
-        EXPECT_LE(std::abs(off.x()), std::abs(other.x()) + 1e-9);
-        EXPECT_LE(std::abs(off.y()), std::abs(other.y()) + 1e-9);
+    // The toolkit's logical place is one that lands nearest it.
+    for (const int step : {-1, 1}) {
+        EXPECT_LE(std::abs(toDevice(logical.x(), c.ratio) - device.x()),
+                  std::abs(toDevice(logical.x() + step, c.ratio) - device.x()));
+        EXPECT_LE(std::abs(toDevice(logical.y(), c.ratio) - device.y()),
+                  std::abs(toDevice(logical.y() + step, c.ratio) - device.y()));
     }
 }
 
 // Frames as window managers draw them (device pixels: left, top, right, bottom): a title bar
-// only, a thin border with a title bar, and one uneven on every side.
+// only (mutter's, at 1x and at 2x), a thin border with a title bar, and one uneven on every side.
 const QMargins titleBarOnly(0, 37, 0, 0);
+const QMargins titleBarAt2x(0, 74, 0, 0);
 const QMargins thinBorder(1, 22, 1, 1);
 const QMargins uneven(4, 30, 6, 8);
 const QRect panels = wholeScreen.adjusted(120, 60, 0, -30);
+const QRect topBar = wholeScreen.adjusted(0, 32, 0, 0);
 
+// The room left round the window, across and down, is even or odd as each case's name says.
 INSTANTIATE_TEST_SUITE_P(
     Frames, CentredClientPosition,
     testing::Values(
-        Case{"no frame", 1.0, {347, 398}, {}, wholeScreen},
-        Case{"title bar only", 1.0, {487, 490}, titleBarOnly, wholeScreen},
-        Case{"uneven frame", 1.0, {347, 398}, uneven, wholeScreen},
-        Case{"uneven frame, panels", 1.0, {487, 490}, uneven, panels},
-        Case{"title bar only at 2x", 2.0, {347, 398}, titleBarOnly, wholeScreen},
-        Case{"title bar only at 2x, odd height", 2.0, {490, 173}, titleBarOnly, wholeScreen},
-        Case{"thin border at 2x", 2.0, {487, 490}, thinBorder, wholeScreen},
-        Case{"uneven frame at 2x, panels", 2.0, {347, 398}, uneven, panels},
-        Case{"title bar only at 1.5x", 1.5, {347, 398}, titleBarOnly, wholeScreen},
-        Case{"thin border at 1.5x", 1.5, {487, 490}, thinBorder, wholeScreen},
-        Case{"uneven frame at 1.5x, panels", 1.5, {487, 490}, uneven, panels},
-        Case{"uneven frame at 1.25x", 1.25, {173, 398}, uneven, wholeScreen}));
+        Case{"no frame, room even and even", 1.0, {348, 398}, {}, wholeScreen},
+        Case{"no frame, odd and even", 1.0, {347, 398}, {}, wholeScreen},
+        Case{"title bar only, odd and odd", 1.0, {487, 490}, titleBarOnly, wholeScreen},
+        Case{"uneven frame, odd and even", 1.0, {347, 398}, uneven, wholeScreen},
+        Case{"uneven frame, panels, odd and even", 1.0, {487, 490}, uneven, panels},
+        Case{"title bar only at 2x, even and odd", 2.0, {347, 398}, titleBarOnly, wholeScreen},
+        Case{"mutter's title bar at 2x, top bar, even and even",
+             2.0,
+             {347, 398},
+             titleBarAt2x,
+             topBar},
+        Case{"title bar only at 2x, odd height, even and odd",
+             2.0,
+             {490, 173},
+             titleBarOnly,
+             wholeScreen},
+        Case{"thin border at 2x, even and odd", 2.0, {487, 490}, thinBorder, wholeScreen},
+        Case{"uneven frame at 2x, panels, even and even", 2.0, {347, 398}, uneven, panels},
+        Case{"title bar only at 1.5x, odd and even", 1.5, {347, 398}, titleBarOnly, wholeScreen},
+        Case{"thin border at 1.5x, odd and even", 1.5, {487, 490}, thinBorder, wholeScreen},
+        Case{"uneven frame at 1.5x, panels, odd and even", 1.5, {487, 490}, uneven, panels},
+        Case{"uneven frame at 1.25x, even and even", 1.25, {173, 398}, uneven, wholeScreen}));
 
 // A window manager whose frames the test decides: the one it promises before a window is shown,
 // and the one it draws once the window is shown (nothing until the test says).
@@ -104,6 +141,31 @@ public:
         return promise;
     }
     std::optional<QMargins> drawn(QWidget& /*window*/) override { return drawing; }
+
+    // Where the placement last put a window to the device pixel, and at which logical place
+    // the window lay then: the window lies on that pixel until it is moved again.
+    struct ExactPlace {
+        const QWidget* window;
+        QPoint device;
+        QPoint logical;
+    };
+    std::optional<ExactPlace> exact;
+
+    void placeExactly(QWidget& window, const QPoint& device) override {
+        exact = ExactPlace{&window, device, window.geometry().topLeft()};
+    }
+
+    // The device pixel the window's client area lies on.
+    QPoint deviceCorner(const QWidget& window, const desktop::ScreenArea& screen) const {
+        const QPoint logical = window.geometry().topLeft();
+        if (exact && exact->window == &window && exact->logical == logical) {
+            return exact->device;
+        }
+        const QPoint fromEdge = logical - screen.whole.topLeft();
+        const double ratio = screen.devicePixelRatio;
+        return screen.whole.topLeft() +
+               QPoint(toDevice(fromEdge.x(), ratio), toDevice(fromEdge.y(), ratio));
+    }
 };
 
 class Window final : public QWidget {
@@ -121,30 +183,32 @@ desktop::ScreenArea primaryScreen() {
     return {screen.geometry(), screen.availableGeometry(), screen.devicePixelRatio()};
 }
 
-// Whether the window, with the given frame round it, lies centred to the device pixel.
-testing::AssertionResult centredWith(const QWidget& window, const QMargins& frame) {
+// Whether the window, with the given frame round it, lies centred exactly, to the device pixel.
+testing::AssertionResult centredWith(const ScriptedFrames& frames, const QWidget& window,
+                                     const QMargins& frame) {
     const desktop::ScreenArea screen = primaryScreen();
     // The client area's corner: pos() would be the corner of the toolkit's own idea of a frame.
-    const QPoint client = window.geometry().topLeft();
-    const QPointF off = deviceOffCentre(screen, client, window.size(), frame);
-    if (std::abs(off.x()) <= 1.0 && std::abs(off.y()) <= 1.0) {
+    const QPoint corner = frames.deviceCorner(window, screen);
+    const QPointF off = deviceOffCentre(screen, corner, window.size(), frame);
+    if (off == exactOffCentre(screen, window.size(), frame)) {
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure()
-           << "the window at " << client.x() << ", " << client.y() << " (device pixel ratio "
-           << screen.devicePixelRatio << ") is " << off.x() << ", " << off.y()
-           << " device pixels off the middle with the frame " << frame.left() << ", " << frame.top()
-           << ", " << frame.right() << ", " << frame.bottom();
+           << "the window at the device pixel " << corner.x() << ", " << corner.y()
+           << " (device pixel ratio " << screen.devicePixelRatio << ") is " << off.x() << ", "
+           << off.y() << " device pixels off the middle with the frame " << frame.left() << ", "
+           << frame.top() << ", " << frame.right() << ", " << frame.bottom();
 }
 
 constexpr int frameWaitMs = 2000;
 
 // Whether the window comes to lie centred with the given frame within the frame's wait.
-testing::AssertionResult becomesCentredWith(const QWidget& window, const QMargins& frame) {
-    if (QTest::qWaitFor([&] { return centredWith(window, frame); }, frameWaitMs)) {
+testing::AssertionResult becomesCentredWith(const ScriptedFrames& frames, const QWidget& window,
+                                            const QMargins& frame) {
+    if (QTest::qWaitFor([&] { return centredWith(frames, window, frame); }, frameWaitMs)) {
         return testing::AssertionSuccess();
     }
-    return centredWith(window, frame);
+    return centredWith(frames, window, frame);
 }
 
 // Small enough to fit, frame and all, on the headless screen at every ratio (800 by 800 device
@@ -160,7 +224,7 @@ TEST(WindowPlacement, CentresWithThePromisedFrameBeforeTheWindowIsShown) {
     Window window(small);
     placement.showCentred(window);
     // Placed before any event is handled, so the window never shows anywhere else.
-    EXPECT_TRUE(centredWith(window, uneven));
+    EXPECT_TRUE(centredWith(frames, window, uneven));
     const QRect placed = window.geometry();
     QTest::qWait(50);
     EXPECT_EQ(window.geometry(), placed) << "moved although its frame was as promised";
@@ -172,26 +236,26 @@ TEST(WindowPlacement, AFrameLearntAfterShowingCentresTheWindowAgainAndTheNextOne
     desktop::WindowPlacement placement(frames);
     Window first(small);
     placement.showCentred(first);
-    EXPECT_TRUE(centredWith(first, QMargins())) << "nothing known of the frame yet";
+    EXPECT_TRUE(centredWith(frames, first, QMargins())) << "nothing known of the frame yet";
     EXPECT_EQ(placement.lastFrame(), std::nullopt);
 
     // A busy window manager takes its time; meanwhile the window stays where it is.
     QTest::qWait(100);
-    EXPECT_TRUE(centredWith(first, QMargins()));
+    EXPECT_TRUE(centredWith(frames, first, QMargins()));
     // Then it draws its title bar round the window.
     frames.drawing = titleBarOnly;
-    EXPECT_TRUE(becomesCentredWith(first, titleBarOnly));
+    EXPECT_TRUE(becomesCentredWith(frames, first, titleBarOnly));
     EXPECT_EQ(placement.lastFrame(), titleBarOnly);
 
     // The next window, of another size, goes by the frame learnt from the first one.
     frames.drawing.reset();
     Window second(smaller);
     placement.showCentred(second);
-    EXPECT_TRUE(centredWith(second, titleBarOnly));
+    EXPECT_TRUE(centredWith(frames, second, titleBarOnly));
 
     // And when its own frame turns out to differ, it is centred again with that one.
     frames.drawing = uneven;
-    EXPECT_TRUE(becomesCentredWith(second, uneven));
+    EXPECT_TRUE(becomesCentredWith(frames, second, uneven));
     EXPECT_EQ(placement.lastFrame(), uneven);
 }
 
@@ -207,7 +271,7 @@ TEST(WindowPlacement, APromiseOutweighsTheLastWindowsFrame) {
     frames.drawing.reset();
     Window second(small);
     placement.showCentred(second);
-    EXPECT_TRUE(centredWith(second, uneven));
+    EXPECT_TRUE(centredWith(frames, second, uneven));
 }
 
 TEST(WindowPlacement, AnEmptyFrameRoundAWindowWithATitleBarIsAwaitedFurther) {
@@ -223,7 +287,7 @@ TEST(WindowPlacement, AnEmptyFrameRoundAWindowWithATitleBarIsAwaitedFurther) {
     EXPECT_EQ(placement.lastFrame(), std::nullopt) << "an empty frame taken for the drawn one";
 
     frames.drawing = titleBarOnly;
-    EXPECT_TRUE(becomesCentredWith(window, titleBarOnly));
+    EXPECT_TRUE(becomesCentredWith(frames, window, titleBarOnly));
     EXPECT_EQ(placement.lastFrame(), titleBarOnly);
 }
 
@@ -269,7 +333,7 @@ TEST_P(FrameDrawnAgain, CentresForTheNewFrameUnlessThePlayerMovedTheWindow) {
     placement.showCentred(window);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return placement.lastFrame() == titleBarOnly; }, frameWaitMs));
-    ASSERT_TRUE(centredWith(window, titleBarOnly)) << "drawn as guessed";
+    ASSERT_TRUE(centredWith(frames, window, titleBarOnly)) << "drawn as guessed";
 
     window.move(window.pos() + r.playerMove);
     if (r.outerCornerKept) {
@@ -279,7 +343,7 @@ TEST_P(FrameDrawnAgain, CentresForTheNewFrameUnlessThePlayerMovedTheWindow) {
     const QRect before = window.geometry();
     frames.drawing = tallTitleBar;
     if (r.playerMove.isNull()) {
-        EXPECT_TRUE(becomesCentredWith(window, tallTitleBar));
+        EXPECT_TRUE(becomesCentredWith(frames, window, tallTitleBar));
     } else {
         QTest::qWait(200);
         EXPECT_EQ(window.geometry(), before) << "pulled back from where the player put it";

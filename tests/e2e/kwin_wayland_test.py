@@ -112,13 +112,22 @@ def check_platform(run, window, what):
                             else "through XWayland"))
 
 
+def program_places_by_device_pixels(screen):
+    """Whether the program places its windows by device pixels: through XWayland, where X11
+    programs scale themselves (KWin 6). Natively KWin places them; where it enlarges what X11
+    programs draw at 1x (KWin 5), the program's pixels are two device pixels wide, and its
+    exact place is checked in them (check_centred)."""
+    return not screen.native and screen.at_device_pixels
+
+
 def check_centred_to_the_device_pixel(run, wid, what):
-    """The frame's middle lies within a device pixel of the screen's."""
+    """The frame's middle lies on the screen's, exactly where the program places the window by
+    device pixels, within a device pixel otherwise."""
     session = run.session.session
     window = session.window(wid)
     area = session.work_area()
-    (dx, dy), (allowed_x, allowed_y) = looks.off_centre(window.frame, area)
-    if dx > allowed_x or dy > allowed_y:
+    dx, dy = looks.off_centre(window.frame, area)
+    if not looks.centred(window.frame, area, exact=program_places_by_device_pixels(run.session)):
         raise Failure("%s: %s's frame %r is %.1f, %.1f device pixels off the middle of %r"
                       % (run.name, what, window.frame, dx, dy, area))
     ok("%s: %s is centred to the device pixel (frame %r)" % (run.name, what, window.frame))
@@ -168,7 +177,7 @@ def await_game_window(run):
     """The game window, once it shows the box at its opening place, centred."""
     window = run.await_window("Korravane", START_TIMEOUT)
     check_client_size(run, window, layout.GAME_CLIENT_SIZE, "the game window")
-    window = check_centred(run, window, "the game window")
+    window = check_centred(run, window, "the game window", exact=not run.session.native)
     await_box_at(run, window, layout.BOX_OPENING_TOP, "the game window opens")
     return window
 

@@ -62,13 +62,24 @@ def chances_shown(text):
 
 def off_centre(rect, area):
     """How far the middle of a rectangle (x, y, width, height) lies from the middle of an area
-    given the same way (the screen, or the part that the desktop's panels leave free), and how
-    far it may: a pixel, for the halving of odd sizes."""
+    given the same way (the screen, or the part that the desktop's panels leave free): across and
+    down, negative up and left of it."""
     x, y, width, height = rect
     area_x, area_y, area_width, area_height = area
-    dx = abs((x + width / 2) - (area_x + area_width / 2))
-    dy = abs((y + height / 2) - (area_y + area_height / 2))
-    return (dx, dy), (1, 1)
+    return ((x + width / 2) - (area_x + area_width / 2),
+            (y + height / 2) - (area_y + area_height / 2))
+
+
+def centred(rect, area, exact=True):
+    """Whether a rectangle lies in the middle of an area. Exactly, as the program centres its
+    windows: on the middle to the device pixel, or half a pixel up or left of it where the room
+    left round the rectangle is odd. Otherwise (a window the compositor centres, rounding its
+    own way), within a pixel of the middle."""
+    dx, dy = off_centre(rect, area)
+    if not exact:
+        return abs(dx) <= 1 and abs(dy) <= 1
+    room_across, room_down = area[2] - rect[2], area[3] - rect[3]
+    return (dx, dy) == (-0.5 if room_across % 2 else 0, -0.5 if room_down % 2 else 0)
 
 
 def picture_mismatch(client, picture, button):

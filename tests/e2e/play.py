@@ -58,8 +58,8 @@ def move_aside(run, window):
         now = run.session.window(window.id)
         if now is None:
             return None
-        (dx, dy), _ = looks.off_centre(now.frame, run.session.work_area())
-        return now if dx > 100 and dy > 50 else None
+        dx, dy = looks.off_centre(now.frame, run.session.work_area())
+        return now if abs(dx) > 100 and abs(dy) > 50 else None
 
     moved = poll("the game window to be moved aside", STEP_TIMEOUT, aside)
     ok("%s: the game window moved aside to %r" % (run.name, moved.frame))

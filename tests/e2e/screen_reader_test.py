@@ -40,8 +40,10 @@ from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arg
 from screen_reader import ORCA, SYSTEM_PYTHON, ScreenReader, find, orca_release
 from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll, stop_process
 
-# Seven crashes come at one a tick at best, about one in two ticks in practice.
-CRASHES_TIMEOUT = 150
+# Up is typed at the pace of a held key's auto-repeat (25 a second), as a player flies, and a
+# flight of it lifts the box from the floor into the ceiling.
+HELD_KEY_DELAY_MS = 40
+FLIGHT = ["Up"] * 48
 
 
 class Wording:
@@ -191,25 +193,43 @@ def check_pause(run, reader, window, description):
          lambda: True if not run.one_window("Help") else None)
 
 
-def crash_until_game_over(run, reader, window):
-    """Flies the box into the ceiling until the Game Over box speaks; returns what Orca said
-    since the game window first showed."""
+def crash_until_game_over(run, reader, window, words):
+    """Flies the box into the ceiling, a flight of Up at a time, until the Game Over box shows
+    and Orca has announced every chance lost on the way. Orca handles every key before any
+    event of the game's: keys typed faster than it can handle them (on a busy machine, some 40
+    a second) pile up, and it announces nothing until it has worked through them all. So the
+    next flight waits until Orca has announced the chance the last one cost, as a player
+    listening would. A flight may cost two chances, the second ending the game."""
     run.session.activate(window.id)
-    typist = [None]
+    after, chances = len(reader.spoken()), 6
 
-    def game_over():
-        if typist[0] is None or typist[0].poll() is not None:
-            typist[0] = run.session.keys_async(*["Up"] * 48)
-        return True if run.session.visible_windows("Game Over") else None
+    def crashed():
+        spoken = reader.spoken()
+        for i in range(after, len(spoken)):
+            value = words.chances_in(spoken[i])
+            if value is not None and value < chances:
+                return i
+        return "over" if chances == 0 and run.session.visible_windows("Game Over") else None
 
-    poll("the game to end in crashes", CRASHES_TIMEOUT, game_over, interval=0.1)
-    typist[0].wait(timeout=STEP_TIMEOUT)
+    while True:
+        if not run.session.visible_windows("Game Over"):
+            run.session.keys_async(*FLIGHT, delay=HELD_KEY_DELAY_MS).wait(timeout=STEP_TIMEOUT)
+        awaited = ("the Game Over box" if chances == 0
+                   else "Orca to announce the crash from %d chances" % chances)
+        found = poll(awaited, STEP_TIMEOUT, crashed, interval=0.1)
+        if found == "over":
+            return
+        after, chances = found + 1, words.chances_in(reader.spoken()[found])
 
 
 def check_announcements(spoken, asked, words):
     """Each change of the chances label spoken once, as it reads, counting down to 0; the
     score label never spoken but when asked (the utterance at index asked)."""
-    chances = [words.chances_in(text) for text in spoken if words.chances.match(text)]
+    # Orca 48 reads a notification as it is shown: its role, then its text, each an utterance
+    # of its own. On a busy machine it gets to that after the first tick, and then reads the
+    # text the tick wrote: a reading of the label, not an announcement of a change.
+    chances = [words.chances_in(text) for i, text in enumerate(spoken)
+               if words.chances.match(text) and not (i > 0 and spoken[i - 1] == "notification")]
     if chances != list(range(6, -1, -1)):
         raise Failure("Orca announced the chances %r, not 6 down to 0 once each" % chances)
     unasked = [text for i, text in enumerate(spoken) if "points upto now" in text and i != asked]
@@ -246,7 +266,9 @@ def check_extra_chance(session, reader, chance_giver, recorder, words):
             raise Failure("the first tick announced %r" % reader.spoken()[first])
         session.activate(window)
         session.keys("Right")
-        extra = reader.await_spoken("the extra chance", words.chances.match,
+        # The first tick's chances may be spoken twice: read as the window shows, and announced.
+        extra = reader.await_spoken("the extra chance",
+                                    lambda text: words.chances_in(text) not in (None, 6),
                                     first + 1)
         if words.chances_in(reader.spoken()[extra]) != 7:
             raise Failure("after the extra chance Orca announced %r" % reader.spoken()[extra])
@@ -272,7 +294,7 @@ def play_with_screen_reader(session, reader, binary, picture, recorder, words):
         asked = check_score_when_asked(run, reader, started, words)
         check_pause(run, reader, window, description)
         playing = len(reader.spoken())
-        crash_until_game_over(run, reader, window)
+        crash_until_game_over(run, reader, window, words)
         check_game_over(run, reader, playing)
         check_announcements(reader.spoken()[started:], asked - started, words)
 

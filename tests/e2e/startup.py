@@ -21,10 +21,11 @@ class Inconclusive(Exception):
     """The opening was seen too late to tell whether the first tick had come."""
 
 
-def check_centred(run, window, what, part="frame"):
+def check_centred(run, window, what, part="frame", exact=True):
     """The window's frame, or its "client" area, lies in the middle of the screen's work area
     (what the desktop's panels leave free), to the device pixel, once the program has had the
-    time to place it; returns the window as placed."""
+    time to place it; returns the window as placed. A window the compositor centres (its client
+    area on sway, any window natively on KWin) need not be centred exactly (looks.centred)."""
     session = run.session
     area = session.work_area()
     seen = []
@@ -34,9 +35,8 @@ def check_centred(run, window, what, part="frame"):
         if now is None:
             return None
         rect = now.frame if part == "frame" else now.client
-        (dx, dy), (allowed_x, allowed_y) = looks.off_centre(rect, area)
-        seen[:] = [rect, dx, dy]
-        return now if dx <= allowed_x and dy <= allowed_y else None
+        seen[:] = [rect, *looks.off_centre(rect, area)]
+        return now if looks.centred(rect, area, exact) else None
 
     try:
         placed = poll("%s to be centred" % what, PLACEMENT_TIMEOUT, centred, interval=0.02)
@@ -120,7 +120,8 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
         raise Failure("%s: the help window is titled %r" % (run.name, titles[0]))
     check_client_size(run, window, layout.HELP_CLIENT_SIZE, "the help window")
     if centred:
-        window = check_centred(run, window, "the help window", part=centred)
+        window = check_centred(run, window, "the help window", part=centred,
+                               exact=centred == "frame")
 
     def painted():
         shot = run.screenshot()
