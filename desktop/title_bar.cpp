@@ -85,8 +85,7 @@ TitleBar::TitleBar(QWidget& window)
     : QWidget(&window), window_(window), closeBox_(new CloseBox(*this)) {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Title bar"));
-    connect(static_cast<CloseBox*>(closeBox_), &QAbstractButton::clicked, &window_,
-            &QWidget::close);
+    connect(closeBox_, &QAbstractButton::clicked, &window_, &QWidget::close);
     window_.installEventFilter(this);
     fitWidth();
 }
