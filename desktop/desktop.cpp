@@ -24,6 +24,12 @@ void Desktop::showWindow(QWidget& window) {
     inFront_.watchForUnseenMinimise(window);
 }
 
+void Desktop::openingMessageBox(QWidget& box) {
+    if (ownTitleBars_) {
+        TitleBar::addTo(box);
+    }
+}
+
 bool Desktop::reachesKeyDown(const QKeyEvent& key) {
     return repeats_.reachesKeyDown(key);
 }

@@ -21,6 +21,7 @@ public:
 
     void showWindow(QWidget& window) override;
     bool reachesKeyDown(const QKeyEvent& key) override;
+    void openingMessageBox(QWidget& box) override;
     void windowStateChanged(QWidget& window) override;
     void windowActivated(QWidget& window) override;
     void beep() override;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -49,6 +50,13 @@ protected:
 
 // The window's client area moves down below the bar, keeping its size.
 void makeRoomAtTop(QWidget& window) {
+    if (window.layout() != nullptr) {
+        // A dialog of the toolkit's, which lays itself out, and sizes itself as it opens, in
+        // the room its margins leave.
+        window.setContentsMargins(window.contentsMargins() +
+                                  QMargins(0, TitleBar::barHeight, 0, 0));
+        return;
+    }
     for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         child->move(child->pos() + QPoint(0, TitleBar::barHeight));
     }
@@ -77,8 +85,7 @@ TitleBar::TitleBar(QWidget& window)
     : QWidget(&window), window_(window), closeBox_(new CloseBox(*this)) {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Title bar"));
-    connect(static_cast<CloseBox*>(closeBox_), &QAbstractButton::clicked, &window_,
-            &QWidget::close);
+    connect(closeBox_, &QAbstractButton::clicked, &window_, &QWidget::close);
     window_.installEventFilter(this);
     fitWidth();
 }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
+
 namespace desktop {
 
 // The title bar the program draws itself at the top of a window that no one else gives one
@@ -36,7 +38,7 @@ private:
     void fitWidth();
 
     QWidget& window_;
-    QWidget* closeBox_; // the bar's child
+    QAbstractButton* closeBox_; // the bar's child
     // What had the keyboard as the pointer came onto the bar.
     QPointer<QWidget> keyboard_;
 };

@@ -24,6 +24,9 @@ bool Desktop::reachesKeyDown(const QKeyEvent& key) {
     return key.type() == QEvent::KeyPress;
 }
 
+void Desktop::openingMessageBox(QWidget& /*box*/) {
+}
+
 void Desktop::windowStateChanged(QWidget& /*window*/) {
 }
 

@@ -26,6 +26,10 @@ public:
     // that the desktop merges into the key-down before it does not.
     virtual bool reachesKeyDown(const QKeyEvent& key);
 
+    // A message box, one of the toolkit's dialogs, is about to open: the title bar it has is the
+    // desktop's to say, as for the windows it shows.
+    virtual void openingMessageBox(QWidget& box);
+
     // A window's state has changed: it may have been minimised.
     virtual void windowStateChanged(QWidget& window);
 

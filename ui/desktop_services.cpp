@@ -97,6 +97,7 @@ void DesktopServices::messageBox(const QString& text, MessageStyle style, const 
         style == MessageStyle::Information ? QMessageBox::Information : QMessageBox::Critical;
     MessageBox box(icon, title, text, QMessageBox::Ok, messageOwner());
     const KeysOnlyTo keys(box);
+    desktop().openingMessageBox(box);
     box.exec();
 }
 

@@ -10,9 +10,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -72,6 +76,27 @@ TEST(TitleBar, SitsAboveTheClientAreaWhichKeepsItsSizeAndContents) {
     EXPECT_EQ(window.form.minimumSize(), window.form.maximumSize()) << "no longer a fixed size";
     EXPECT_EQ(window.button.geometry(), buttonPlace.translated(0, desktop::TitleBar::barHeight));
     EXPECT_EQ(clientArea(window.form, desktop::TitleBar::barHeight), before);
+}
+
+TEST(TitleBar, SitsAboveAMessageBoxWhichLaysItselfOutAsBefore) {
+    const auto box = [] {
+        return std::make_unique<QMessageBox>(QMessageBox::Information, "Game Over",
+                                             "You have scored 0 points upto now", QMessageBox::Ok);
+    };
+    const auto text = [](const QMessageBox& shown) {
+        return shown.findChild<QLabel*>("qt_msgbox_label")->geometry();
+    };
+    const auto plain = box();
+    plain->show();
+    const auto barred = box();
+    desktop::TitleBar::addTo(*barred);
+    barred->show();
+
+    const int bar = desktop::TitleBar::barHeight;
+    EXPECT_EQ(barred->size(), plain->size() + QSize(0, bar));
+    EXPECT_EQ(text(*barred), text(*plain).translated(0, bar));
+    EXPECT_EQ(desktop::TitleBar::of(*barred)->geometry(), QRect(0, 0, barred->width(), bar));
+    EXPECT_TRUE(barred->windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
 // How many pixels of the bar's middle, clear of the close box, are drawn darker than the bar.

@@ -12,7 +12,7 @@ whatever has the focus. Each run:
   - The startup help window shows (at scale 1: its picture and Close), Return closes it, and the
     game window opens; through XWayland both open centred in the work area (below the top
     bar), frame and all. Natively the shell places them itself, and each has the program's own
-    title bar: its title and a close box alone.
+    title bar: its title and a close box alone (the Game Over box too).
   - Down and Up move the box by their steps, at the session's scale.
   - The game window is moved aside and F1 pressed: the help window opens as a window of its
     own, not attached to the game window, which is not dimmed; through XWayland it is centred
@@ -120,14 +120,13 @@ def open_help(run, picture, what, centred, game_shown):
     return await_window(run, "Help", layout.HELP_CLIENT_SIZE, what, centred)
 
 
-def check_title_bar(run, window, name):
+def check_title_bar(run, window, what, name):
     """Natively, the program's own title bar: the bar's colour all along, but for the title in
     its middle half and a close box at its right end (a cross), so no other button."""
     scale = run.session.scale
     bar = TITLE_BAR * scale
     shot = run.screenshot()
     x, y, width = window.frame[0], window.frame[1], window.frame[2]
-    what = "the %s window" % name
     run.save("%s-title-bar" % name, shot.crop((x, y, width, bar)))
     # The close box fills the bar's right end, a square: its cross is dark in all four quarters.
     dark = [(px - (x + width - bar), py - y) for py in range(y, y + bar - scale)
@@ -213,13 +212,13 @@ def play(session, binary, picture, recorder, native):
     with Run(session, binary, recorder, name) as run:
         help_window = open_help(run, picture, "the startup help window", centred, False)
         if native:
-            check_title_bar(run, help_window, "help")
+            check_title_bar(run, help_window, "the help window", "help")
         session.keys("Return")
         poll("the help window to close at Return", STEP_TIMEOUT,
              lambda: True if not run.one_window("Help") else None)
         game = await_window(run, "Korravane", layout.GAME_CLIENT_SIZE, "the game window", centred)
         if native:
-            check_title_bar(run, game, "game")
+            check_title_bar(run, game, "the game window", "game")
         check_box_moves(run, game, "Down", DOWN, "Down")
         check_box_moves(run, game, "Up", UP, "Up")
         game = move_aside(run, game)
@@ -242,6 +241,8 @@ def play(session, binary, picture, recorder, native):
         box = fly_into_the_ceiling(run, game)
         check_over(run, box, game, placed=not native)
         check_red_box_behind(run, game, box)
+        if native:
+            check_title_bar(run, session.window(box), "the Game Over box", "game-over")
         # The player clicks the box first: a key still typed on the game window as the box
         # opens can keep the shell from giving the box the keyboard (GNOME's focus-stealing
         # prevention), as the other window managers' tests click it too.
