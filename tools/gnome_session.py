@@ -461,6 +461,14 @@ class GnomeSession:
             return None
         return window_geometry(self.tool(["xwininfo", "-id", found.group(0)], check=False))
 
+    @property
+    def x11_place_step(self):
+        """How many device pixels apart the places are that the shell gives an X11 window. GNOME
+        48 lays windows out in logical pixels: an X11 window moved to a device pixel between two
+        of them goes to the one up or left of it (at scale 2, x 933 becomes 932). GNOME 43 lays
+        them out in device pixels and places them to the pixel."""
+        return round(self.layout_ratio)
+
     def work_area(self):
         """The part of the screen the top bar leaves free: x, y, width, height."""
         return self._device(self.eval("korravane.rect(global.workspace_manager"

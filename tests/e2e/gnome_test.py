@@ -85,9 +85,10 @@ def check_box_moves(run, window, key, twips, what):
 
 def await_window(run, title, size, what, centred, timeout=STEP_TIMEOUT):
     """The window drawn at the session's scale, centred in the work area where the program
-    places its windows (through XWayland)."""
+    places its windows (through XWayland), as near the middle as the shell lets an X11 window
+    lie."""
     if centred:
-        return await_scaled(run, title, size, what, timeout)
+        return await_scaled(run, title, size, what, timeout, step=run.session.x11_place_step)
     window = run.await_window(title, timeout)
     # The shell shows a window first in the work area's corner, and places it up to a second
     # later: it is placed once it has stayed put for a second.

@@ -70,16 +70,24 @@ def off_centre(rect, area):
             (y + height / 2) - (area_y + area_height / 2))
 
 
-def centred(rect, area, exact=True):
+def centred(rect, area, exact=True, step=1):
     """Whether a rectangle lies in the middle of an area. Exactly, as the program centres its
     windows: on the middle to the device pixel, or half a pixel up or left of it where the room
-    left round the rectangle is odd. Otherwise (a window the compositor centres, rounding its
-    own way), within a pixel of the middle."""
-    dx, dy = off_centre(rect, area)
+    left round the rectangle is odd. A window manager that places windows only on every step-th
+    device pixel (GNOME 48 lays X11 windows out in logical pixels, 2 device pixels apart at
+    scale 2) puts it on the last of those at or before that place, up to step - 1 pixels up or
+    left. Otherwise (a window the compositor centres, rounding its own way), within a pixel of
+    the middle."""
     if not exact:
+        dx, dy = off_centre(rect, area)
         return abs(dx) <= 1 and abs(dy) <= 1
-    room_across, room_down = area[2] - rect[2], area[3] - rect[3]
-    return (dx, dy) == (-0.5 if room_across % 2 else 0, -0.5 if room_down % 2 else 0)
+
+    def placed(start, room):
+        middle = start + room // 2  # half a pixel up or left where the room is odd
+        return middle - middle % step
+
+    return (rect[0], rect[1]) == (placed(area[0], area[2] - rect[2]),
+                                  placed(area[1], area[3] - rect[3]))
 
 
 def picture_mismatch(client, picture, button):

@@ -21,11 +21,13 @@ class Inconclusive(Exception):
     """The opening was seen too late to tell whether the first tick had come."""
 
 
-def check_centred(run, window, what, part="frame", exact=True):
+def check_centred(run, window, what, part="frame", exact=True, step=1):
     """The window's frame, or its "client" area, lies in the middle of the screen's work area
     (what the desktop's panels leave free), to the device pixel, once the program has had the
     time to place it; returns the window as placed. A window the compositor centres (its client
-    area on sway, any window natively on KWin) need not be centred exactly (looks.centred)."""
+    area on sway, any window natively on KWin) need not be centred exactly, and one the window
+    manager places only every step device pixels lies on the last such pixel before the middle
+    (looks.centred)."""
     session = run.session
     area = session.work_area()
     seen = []
@@ -36,7 +38,7 @@ def check_centred(run, window, what, part="frame", exact=True):
             return None
         rect = now.frame if part == "frame" else now.client
         seen[:] = [rect, *looks.off_centre(rect, area)]
-        return now if looks.centred(rect, area, exact) else None
+        return now if looks.centred(rect, area, exact, step) else None
 
     try:
         placed = poll("%s to be centred" % what, PLACEMENT_TIMEOUT, centred, interval=0.02)
@@ -47,8 +49,9 @@ def check_centred(run, window, what, part="frame", exact=True):
     return placed
 
 
-def await_scaled(run, title, size, what, timeout=STEP_TIMEOUT):
-    """Waits for a window drawn at the session's scale and checks its size and its place."""
+def await_scaled(run, title, size, what, timeout=STEP_TIMEOUT, step=1):
+    """Waits for a window drawn at the session's scale and checks its size and its place (step
+    as for check_centred)."""
     wid = run.await_window(title, timeout).id
     scale = run.session.scale
     # The toolkit rounds a half up.
@@ -74,7 +77,7 @@ def await_scaled(run, title, size, what, timeout=STEP_TIMEOUT):
         raise Failure("%s: %s has a client area of %s device pixels, not %d x %d"
                       % (run.name, what, "%d x %d" % (window.width, window.height)
                          if window else "none", *expected))
-    return check_centred(run, window, what)
+    return check_centred(run, window, what, step=step)
 
 
 def check_client_size(run, window, size, what):
