@@ -18,7 +18,9 @@ namespace desktop {
 // each logical coordinate landing on the device pixel nearest to it times the device pixel
 // ratio. At a ratio of 2 that reaches every other device pixel only, so the centring is worked
 // out in device pixels, and where no logical coordinate lands on the pixel worked out, the
-// window is put on it through the window system (X11 places windows to the device pixel).
+// window is put on it through the window system (X11 places windows to the device pixel). A
+// window manager that lays windows out in logical pixels may still move it to one: mutter 48
+// at scale 2 puts an X11 window asked onto an odd device pixel on the even one before it.
 
 // The screen a window opens on, in logical pixels.
 struct ScreenArea {
