@@ -111,24 +111,26 @@ std::optional<xcb_window_t> topLevelAncestor(const X11& x, xcb_window_t window) 
 }
 
 // The frame as the distance from the client's edges to the outer edges of the window the
-// window manager put it in, that window's border included.
+// window manager put it in, that window's border included. It is read from the client's place
+// inside that window and the two windows' sizes, never from where either lies on the screen: a
+// window moved between two requests (the player dragging it as it opens) would otherwise give
+// a frame as wide as the move.
 std::optional<QMargins> enclosingFrame(const X11& x, xcb_window_t client) {
     const std::optional<xcb_window_t> frame = topLevelAncestor(x, client);
     if (!frame || *frame == client) {
         return std::nullopt;
     }
-    const ReplyPtr<xcb_translate_coordinates_reply_t> corner(xcb_translate_coordinates_reply(
-        x.connection, xcb_translate_coordinates(x.connection, client, x.root, 0, 0), nullptr));
+    const ReplyPtr<xcb_translate_coordinates_reply_t> inside(xcb_translate_coordinates_reply(
+        x.connection, xcb_translate_coordinates(x.connection, client, *frame, 0, 0), nullptr));
     const std::optional<Geometry> inner = geometry(x, client);
     const std::optional<Geometry> outer = geometry(x, *frame);
-    if (!corner || !inner || !outer) {
+    if (!inside || !inner || !outer) {
         return std::nullopt;
     }
-    const int outerRight = outer->x + outer->width + 2 * outer->border;
-    const int outerBottom = outer->y + outer->height + 2 * outer->border;
-    return QMargins(corner->dst_x - outer->x, corner->dst_y - outer->y,
-                    outerRight - (corner->dst_x + inner->width),
-                    outerBottom - (corner->dst_y + inner->height));
+    const int left = outer->border + inside->dst_x;
+    const int top = outer->border + inside->dst_y;
+    return QMargins(left, top, outer->width + 2 * outer->border - (left + inner->width),
+                    outer->height + 2 * outer->border - (top + inner->height));
 }
 
 } // namespace
