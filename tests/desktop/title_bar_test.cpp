@@ -142,7 +142,8 @@ TEST(TitleBar, NothingInItTakesTheKeyboard) {
     window.button.onClick([&clicks] { ++clicks; });
     desktop::TitleBar::addTo(window.form);
     window.form.show();
-    QApplication::setActiveWindow(&window.form);
+    window.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.form));
     window.button.setFocus();
     desktop::TitleBar& bar = *desktop::TitleBar::of(window.form);
 
