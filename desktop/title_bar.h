@@ -13,11 +13,12 @@ namespace desktop {
 // as the window manager's does. Neither takes the keyboard focus, so the keys go where they went
 // without it.
 class TitleBar final : public QWidget {
-    Q_OBJECT // so that a window's children can be told apart from its bar
+    // The meta-object tells a window's bar apart from its other children.
+    Q_OBJECT
 
-        public :
-        // Logical pixels.
-        static constexpr int barHeight = 32;
+public:
+    // Logical pixels.
+    static constexpr int barHeight = 32;
 
     // Gives the window a title bar of its own, once, before it is first shown: the window draws
     // no other (it becomes frameless) and grows by the bar's height, and its client area, moved

@@ -120,6 +120,13 @@ def program_places_by_device_pixels(screen):
     return not screen.native and screen.at_device_pixels
 
 
+def exact_in_logical_pixels(run):
+    """Whether a window's place, read in logical pixels, is exact: not where KWin places it
+    (natively), nor where the program places it by device pixels, half a logical pixel apart
+    at scale 2 (check_centred_to_the_device_pixel checks that place exactly)."""
+    return not run.session.native and not program_places_by_device_pixels(run.session)
+
+
 def check_centred_to_the_device_pixel(run, wid, what):
     """The frame's middle lies on the screen's, exactly where the program places the window by
     device pixels, within a device pixel otherwise."""
@@ -177,7 +184,7 @@ def await_game_window(run):
     """The game window, once it shows the box at its opening place, centred."""
     window = run.await_window("Korravane", START_TIMEOUT)
     check_client_size(run, window, layout.GAME_CLIENT_SIZE, "the game window")
-    window = check_centred(run, window, "the game window", exact=not run.session.native)
+    window = check_centred(run, window, "the game window", exact=exact_in_logical_pixels(run))
     await_box_at(run, window, layout.BOX_OPENING_TOP, "the game window opens")
     return window
 
@@ -236,7 +243,8 @@ def play(session, way, binary, pictures, recorder):
     env = dict(session.env) if native else dict(session.env, QT_QPA_PLATFORM="xcb")
     name = "%s-scale-%g" % (way, session.scale)
     with SessionRun(screen, binary, recorder, name, env) as run:
-        help_window = await_help(run, picture, game_shown=False, title_bar=False)
+        help_window = await_help(run, picture, game_shown=False, title_bar=False,
+                                 exact=exact_in_logical_pixels(run))
         check_platform(run, help_window, "the help window")
         check_centred_to_the_device_pixel(run, help_window.id, "the startup help window")
         if at_2x:
@@ -254,7 +262,7 @@ def play(session, way, binary, pictures, recorder):
         game = move_aside(run, game.id)
         session.keys("F1")
         help_window = await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT,
-                                 title_bar=False)
+                                 title_bar=False, exact=exact_in_logical_pixels(run))
         check_centred_to_the_device_pixel(run, help_window.id, "the help window at F1")
         session.keys("space")
         poll("the help window to close at Space", STEP_TIMEOUT,

@@ -102,10 +102,13 @@ def check_title_bar(run, window, shot, what, name):
        % (run.name, what, ", ".join(sorted(offered))))
 
 
-def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame", title_bar=True):
+def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame", title_bar=True,
+               exact=None):
     """Waits for the help window, checks what it shows and returns it. It must be centred, its
     "frame" and all, or its "client" area alone (where the compositor centres it, sway); where
-    it may lie anywhere (where the compositor places it as it likes), centred=None.
+    it may lie anywhere (where the compositor places it as it likes), centred=None. A frame is
+    centred exactly unless exact=False (where the session's coordinates are coarser than the
+    program's device pixels, whose exact place a test checks itself).
     title_bar=False leaves out what the title bar offers, for a window manager that does not say
     (twm)."""
     window = run.await_window("Help", timeout)
@@ -124,7 +127,7 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
     check_client_size(run, window, layout.HELP_CLIENT_SIZE, "the help window")
     if centred:
         window = check_centred(run, window, "the help window", part=centred,
-                               exact=centred == "frame")
+                               exact=centred == "frame" if exact is None else exact)
 
     def painted():
         shot = run.screenshot()
