@@ -81,7 +81,7 @@ class LogicalScreen:
         if self.session.scale == 1:
             return self.session.screenshot()
         if self.at_device_pixels:
-            return Image.from_ppm(self.session.screenshot()).halved().to_ppm()
+            return self._halved_window_by_window().to_ppm()
         screen = Image(self.width, self.height, bytes(self.width * self.height * 3))
         for wid in self.session.stacking():
             window = self.window(wid)
@@ -90,6 +90,25 @@ class LogicalScreen:
                                           "-depth", "8", "ppm:-"], binary=True)
                 screen = screen.pasted(Image.from_ppm(shot), window.client[:2])
         return screen.to_ppm()
+
+
+    def _halved_window_by_window(self):
+        """The screen at every other device pixel, each window's client area counted from its
+        own first device pixel: the program puts a window on the exact device pixel, an odd one
+        as often as not, where the screen's every other pixel would be the window's other
+        half."""
+        device = Image.from_ppm(self.session.screenshot())
+        screen = device.halved()
+        for wid in self.session.stacking():
+            placed, logical = self.session.window(wid), self.window(wid)
+            if placed is None or logical is None:
+                continue
+            try:
+                client = device.crop(placed.client)
+            except ValueError:
+                continue  # partly off the screen: as the whole screen's halving has it
+            screen = screen.pasted(client.halved(), logical.client[:2])
+        return screen
 
 
 class SessionRun(Run):

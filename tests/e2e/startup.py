@@ -1,6 +1,7 @@
 """The start of the game: the help window, its Close button, the game window's opening and
 the first tick."""
 
+import inspect
 import re
 import time
 
@@ -153,7 +154,10 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
 
 def drawn_by_program(run, window, picture):
     """Whether the program itself drew the help picture into its window, told apart from what
-    the screen shows (a compositing window manager puts the window's pixels on the screen)."""
+    the screen shows (a compositing window manager puts the window's pixels on the screen).
+    Only a session whose screenshot takes a window (an X session) reads them."""
+    if not inspect.signature(run.session.screenshot).parameters:
+        return "this session cannot read the window's own pixels"
     own = Image.from_ppm(run.session.screenshot(window.id))
     run.save("help-own-pixels", own)
     mismatch = looks.picture_mismatch(own, picture, layout.CLOSE_BUTTON)
