@@ -19,6 +19,9 @@ public:
     // A picture file read at exactly the given size, stretched to it.
     static QImage loadScaled(const QString& imagePath, QSize size);
 
+    // The size in device pixels the picture is drawn at, at a device pixel ratio.
+    QSize deviceSize(double devicePixelRatio) const;
+
 private:
     QRect target(const PaintContext& context) const;
     // Keeps the picture's copy at the given size in device pixels, made again only when it changes.
@@ -29,10 +32,12 @@ private:
     float top_;
     float width_;
     float height_;
-    // The picture scaled to its device-pixel size, made at the first paint at a given scale.
-    // Only the scaled copy is kept: it is all that painting needs. A photograph has no alpha,
-    // so it is kept at 3 bytes a pixel (RGB888) rather than the 4 of the screen's format: the
-    // same colours, a quarter less memory (620 KiB at a device pixel ratio of 2).
+    // The picture at its device-pixel size. Where a copy of that size was prepared at build
+    // time, it is that copy where it lies in the executable: no decoder is loaded and nothing
+    // is copied. Otherwise it is decoded and scaled at the first paint at that scale, and only
+    // the scaled copy is kept. A photograph has no alpha, so it is kept at 3 bytes a pixel
+    // (RGB888) rather than the 4 of the screen's format: the same colours, a quarter less
+    // memory (620 KiB at a device pixel ratio of 2).
     mutable QImage scaled_;
 };
 

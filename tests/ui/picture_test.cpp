@@ -1,7 +1,10 @@
 // A picture is drawn with exactly the colours it was decoded to, whatever form the frame keeps
-// its copy in: a coarser pixel format would band the photograph's skies and water.
+// its copy in: a coarser pixel format would band the photograph's skies and water. Where a copy
+// was prepared at build time for the size it is drawn at, it holds those same pixels.
+#include "ui/form1_layout.h"
 #include "ui/frame.h"
 #include "ui/picture.h"
+#include "ui/picture_file.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -10,32 +13,67 @@
 
 namespace {
 
+const QString photograph = QStringLiteral(":/assets/city-harbour.jpg");
+
+int differingPixels(const QImage& drawn, const QImage& expected) {
+    const QImage a = drawn.convertToFormat(QImage::Format_RGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += a.pixel(x, y) != b.pixel(x, y);
+        }
+    }
+    return differing;
+}
+
+// A frame holding one picture of the given twips, drawn whole at a device pixel ratio.
+QImage drawnAlone(const QString& picture, float width, float height, double ratio) {
+    QWidget window;
+    ui::Frame& frame = *new ui::Frame(window, 0, 0, width, height, Qt::gray);
+    frame.add<ui::Picture>(picture, 0, 0, width, height);
+    QImage drawn(qRound(width / 15 * ratio), qRound(height / 15 * ratio), QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(ratio);
+    QPainter painter(&drawn);
+    frame.render(painter, ratio);
+    return drawn;
+}
+
 TEST(Picture, IsDrawnWithTheColoursItWasDecodedTo) {
-    const QString photograph = QStringLiteral(":/assets/city-harbour.jpg");
     for (const double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
-        QWidget window;
         // 3000 x 2250 twips: 200 x 150 logical pixels.
-        ui::Frame& frame = *new ui::Frame(window, 0, 0, 3000, 2250, Qt::gray);
-        frame.add<ui::Picture>(photograph, 0, 0, 3000, 2250);
-        const QSize size(qRound(200 * ratio), qRound(150 * ratio));
-        QImage drawn(size, QImage::Format_RGB32);
-        drawn.setDevicePixelRatio(ratio);
-        {
-            QPainter painter(&drawn);
-            frame.render(painter, ratio);
-        }
-        const QImage decoded =
-            ui::Picture::loadScaled(photograph, size).convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(decoded.size(), size);
-        int differing = 0;
-        for (int y = 0; y < size.height(); ++y) {
-            for (int x = 0; x < size.width(); ++x) {
-                differing += drawn.pixel(x, y) != decoded.pixel(x, y);
-            }
-        }
-        EXPECT_EQ(differing, 0) << "of " << size.width() * size.height() << " pixels";
+        const QImage drawn = drawnAlone(photograph, 3000, 2250, ratio);
+        const QImage decoded = ui::Picture::loadScaled(photograph, drawn.size());
+        ASSERT_EQ(decoded.size(), drawn.size());
+        EXPECT_EQ(differingPixels(drawn, decoded), 0)
+            << "of " << drawn.width() * drawn.height() << " pixels";
     }
+}
+
+// The game window's photograph at ratios 1 and 2 lies in the executable, read at build time by
+// the code that reads it at run time: it must be there at the size the game draws it at, with
+// the same pixels.
+TEST(Picture, TheGamePhotographIsPreparedAtRatiosOneAndTwoWithTheDecodedPixels) {
+    QWidget window;
+    const ui::Form1Layout layout(window);
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QSize size = layout.Image1.deviceSize(ratio);
+        const auto prepared = ui::preparedCopy(photograph, size);
+        ASSERT_TRUE(prepared.has_value()) << "none at " << size.width() << " x " << size.height();
+        const QImage decoded = ui::readPictureScaled(photograph, size);
+        ASSERT_EQ(prepared->size(), decoded.size());
+        EXPECT_EQ(differingPixels(*prepared, decoded), 0);
+    }
+}
+
+// The tests' resources hold a copy of the photograph prepared at 201 x 150 pixels under a name
+// of its own, with no picture file by that name: what is drawn there can only come from the
+// copy. An odd width, so rows are padded.
+TEST(Picture, IsDrawnFromTheCopyPreparedForItsSize) {
+    const QImage drawn = drawnAlone(QStringLiteral(":/tests/prepared-only.jpg"), 3015, 2250, 1);
+    EXPECT_EQ(differingPixels(drawn, ui::readPictureScaled(photograph, drawn.size())), 0);
 }
 
 } // namespace

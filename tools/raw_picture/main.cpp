@@ -1,19 +1,29 @@
 // Decodes a picture at build time into raw pixels, so that the program can show it without
-// loading an image decoder at start-up.
+// loading an image decoder.
 //
 //   raw_picture <picture> <output>
+//   raw_picture --size <width>x<height> <picture> <output>
 //
-// Output: width, height and the number of colours in a table as 32-bit little-endian numbers.
-// A picture with a colour table (a palette PNG) is written as that table, in
+// With --size, the picture is read at that size exactly as the game reads it when it draws it
+// (ui::readPictureScaled), and written as the game's prepared copy (ui::preparedCopy): rows of
+// RGB888 pixels, each padded to whole 4-byte words, and nothing else.
+//
+// Without, the output is width, height and the number of colours in a table as 32-bit little-endian
+// numbers. A picture with a colour table (a palette PNG) is written as that table, in
 // QImage::Format_RGB32 values, then one byte a pixel, an index into it. Any other picture has
 // no table (the number is 0) and is written as rows of 32-bit pixels in QImage::Format_RGB32.
 // Rows run top to bottom with no padding.
+#include "ui/picture_file.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
 
+#include <QRegularExpression>
+
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -39,24 +49,57 @@ void writePixels(QFile& out, const QImage& picture) {
     }
 }
 
+void writePreparedCopy(QFile& out, const QImage& picture) {
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB888);
+    const QByteArray padding(ui::preparedCopyRowBytes(pixels.width()) - pixels.width() * 3, '\0');
+    for (int y = 0; y < pixels.height(); ++y) {
+        out.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 3);
+        out.write(padding);
+    }
+}
+
+std::optional<QSize> parseSize(const char* text) {
+    const auto match =
+        QRegularExpression(QStringLiteral("^([1-9][0-9]*)x([1-9][0-9]*)$")).match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return QSize(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+int usage() {
+    std::fputs("usage: raw_picture [--size <width>x<height>] <picture> <output>\n", stderr);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fputs("usage: raw_picture <picture> <output>\n", stderr);
-        return 2;
+    std::optional<QSize> size;
+    if (argc == 5 && qstrcmp(argv[1], "--size") == 0) {
+        size = parseSize(argv[2]);
+        if (!size) {
+            return usage();
+        }
+    } else if (argc != 3) {
+        return usage();
     }
-    const QImage picture(QString::fromLocal8Bit(argv[1]));
+    const QString source = QString::fromLocal8Bit(argv[argc - 2]);
+    const QImage picture = size ? ui::readPictureScaled(source, *size) : QImage(source);
     if (picture.isNull()) {
-        std::fprintf(stderr, "raw_picture: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "raw_picture: cannot read %s\n", argv[argc - 2]);
         return 1;
     }
-    QFile out(QString::fromLocal8Bit(argv[2]));
+    QFile out(QString::fromLocal8Bit(argv[argc - 1]));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "raw_picture: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "raw_picture: cannot write %s\n", argv[argc - 1]);
         return 1;
     }
-    writePixels(out, picture);
+    if (size) {
+        writePreparedCopy(out, picture);
+    } else {
+        writePixels(out, picture);
+    }
     return out.error() == QFileDevice::NoError ? 0 : 1;
 }
