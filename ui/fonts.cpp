@@ -1,6 +1,8 @@
 #include "ui/fonts.h"
 
+#include <QByteArray>
 #include <QFontDatabase>
+#include <QResource>
 #include <QString>
 #include <QStringList>
 
@@ -8,8 +10,20 @@ namespace ui {
 
 namespace {
 
+// Registers a font from the resources. One stored as it is, the font database is handed where
+// it lies in the executable, which it keeps and reads from: registering it by its name would
+// read a copy of the whole font onto the heap, to be kept there as long as the program runs.
+int addFont(const QString& resource) {
+    const QResource font(resource);
+    if (font.isValid() && font.compressionAlgorithm() == QResource::NoCompression) {
+        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char*>(font.data()), qsizetype(font.size())));
+    }
+    return QFontDatabase::addApplicationFont(resource);
+}
+
 QString family(const char* resource) {
-    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(resource));
+    const int id = addFont(QString::fromUtf8(resource));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.first();
 }
