@@ -18,9 +18,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QtEndian>
-
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <cstdio>
 #include <optional>
