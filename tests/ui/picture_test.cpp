@@ -6,10 +6,17 @@
 #include "ui/picture.h"
 #include "ui/picture_file.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -74,6 +81,43 @@ TEST(Picture, TheGamePhotographIsPreparedAtRatiosOneAndTwoWithTheDecodedPixels) 
 TEST(Picture, IsDrawnFromTheCopyPreparedForItsSize) {
     const QImage drawn = drawnAlone(QStringLiteral(":/tests/prepared-only.jpg"), 3015, 2250, 1);
     EXPECT_EQ(differingPixels(drawn, ui::readPictureScaled(photograph, drawn.size())), 0);
+}
+
+// The pages of this program's mapping that hold an address, as the kernel lists them.
+std::pair<std::uintptr_t, std::uintptr_t> mappingAround(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> range = line.split(' ').value(0).split('-');
+        const std::uintptr_t first = range.value(0).toULongLong(nullptr, 16);
+        const std::uintptr_t end = range.value(1).toULongLong(nullptr, 16);
+        if (first <= at && at < end) {
+            return {first, end};
+        }
+    }
+    return {};
+}
+
+// The kernel maps large pieces of the executable in whole where they lie inside one mapping:
+// the copy drawn at ratio 2 is given its own, so that no piece of the pictures beside it,
+// never drawn at that ratio, is mapped with it.
+TEST(Picture, ThePreparedCopyLiesInAMappingOfItsOwn) {
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
+        GTEST_SKIP() << "the kernel maps no large pieces";
+    }
+    QWidget window;
+    const ui::Form1Layout layout(window);
+    const auto prepared = ui::preparedCopy(photograph, layout.Image1.deviceSize(2));
+    ASSERT_TRUE(prepared.has_value());
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(prepared->constBits());
+    const auto end = first + std::uintptr_t(prepared->sizeInBytes());
+    const auto [mappingFirst, mappingEnd] = mappingAround(prepared->constBits());
+    EXPECT_EQ(mappingFirst, first / page * page);
+    EXPECT_EQ(mappingEnd, (end + page - 1) / page * page);
 }
 
 } // namespace
