@@ -35,9 +35,9 @@ private:
     // The picture at its device-pixel size. Where a copy of that size was prepared at build
     // time, it is that copy where it lies in the executable: no decoder is loaded and nothing
     // is copied. Otherwise it is decoded and scaled at the first paint at that scale, and only
-    // the scaled copy is kept. A photograph has no alpha, so it is kept at 3 bytes a pixel
-    // (RGB888) rather than the 4 of the screen's format: the same colours, a quarter less
-    // memory (620 KiB at a device pixel ratio of 2).
+    // the scaled copy is kept. A photograph decoded here has no alpha, so it is kept at 3 bytes
+    // a pixel (RGB888) rather than the 4 of the screen's format: the same colours, a quarter
+    // less memory. A prepared copy is in the format it was prepared in (assets/).
     mutable QImage scaled_;
 };
 

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 
 namespace ui {
@@ -20,8 +21,35 @@ QImage readPictureScaled(const QString& imagePath, QSize size) {
     return reader.read();
 }
 
-QString preparedCopyName(const QString& imagePath, QSize size) {
-    return QStringLiteral("%1@%2x%3.rgb").arg(imagePath).arg(size.width()).arg(size.height());
+namespace {
+
+constexpr std::array preparedFormats{PreparedFormat::Rgb32, PreparedFormat::Rgb888};
+
+QString formatName(PreparedFormat format) {
+    return format == PreparedFormat::Rgb32 ? QStringLiteral("rgb32") : QStringLiteral("rgb888");
+}
+
+} // namespace
+
+QString preparedCopyName(const QString& imagePath, QSize size, PreparedFormat format) {
+    return QStringLiteral("%1@%2x%3.%4")
+        .arg(imagePath)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(formatName(format));
+}
+
+std::optional<PreparedFormat> preparedFormatNamed(const QString& ending) {
+    for (const PreparedFormat format : preparedFormats) {
+        if (ending == formatName(format)) {
+            return format;
+        }
+    }
+    return std::nullopt;
+}
+
+QImage::Format imageFormat(PreparedFormat format) {
+    return format == PreparedFormat::Rgb32 ? QImage::Format_RGB32 : QImage::Format_RGB888;
 }
 
 namespace {
@@ -42,20 +70,24 @@ void mapApart(const QResource& resource) {
 
 } // namespace
 
-qsizetype preparedCopyRowBytes(int width) {
-    return (qsizetype(width) * 3 + 3) / 4 * 4;
+qsizetype preparedCopyRowBytes(int width, PreparedFormat format) {
+    const int bytesPerPixel = format == PreparedFormat::Rgb32 ? 4 : 3;
+    return (qsizetype(width) * bytesPerPixel + 3) / 4 * 4;
 }
 
 std::optional<QImage> preparedCopy(const QString& imagePath, QSize size) {
-    const QResource resource(preparedCopyName(imagePath, size));
-    const qsizetype rowBytes = preparedCopyRowBytes(size.width());
-    // Only bytes stored as they are can be drawn where they lie.
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
-        resource.size() != rowBytes * size.height()) {
-        return std::nullopt;
+    for (const PreparedFormat format : preparedFormats) {
+        const QResource resource(preparedCopyName(imagePath, size, format));
+        const qsizetype rowBytes = preparedCopyRowBytes(size.width(), format);
+        // Only bytes stored as they are can be drawn where they lie.
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+            resource.size() == rowBytes * size.height()) {
+            mapApart(resource);
+            return QImage(resource.data(), size.width(), size.height(), rowBytes,
+                          imageFormat(format));
+        }
     }
-    mapApart(resource);
-    return QImage(resource.data(), size.width(), size.height(), rowBytes, QImage::Format_RGB888);
+    return std::nullopt;
 }
 
 } // namespace ui

@@ -14,13 +14,26 @@ namespace ui {
 // A picture file read at exactly the given size, stretched to it.
 QImage readPictureScaled(const QString& imagePath, QSize size);
 
-// A copy of a picture prepared at build time at one size: rows of RGB888 pixels, each row
-// padded to whole 4-byte words, stored uncompressed in the resources under the picture's own
-// name followed by "@<width>x<height>.rgb".
-QString preparedCopyName(const QString& imagePath, QSize size);
-qsizetype preparedCopyRowBytes(int width);
+// How a copy prepared at build time holds its pixels. Its resource name ends in the format's
+// name, so the copy is found, and written by the build-time tool, in the format it was asked in.
+enum class PreparedFormat {
+    // ".rgb32": the screen's own 4-byte pixels, which a repaint copies as they are.
+    Rgb32,
+    // ".rgb888": 3-byte pixels, each row padded to whole 4-byte words: a quarter less memory,
+    // turned into the screen's format at every repaint.
+    Rgb888,
+};
 
-// The prepared copy at that size, read where it lies in the executable: no decoder, no copy.
+// A copy of a picture prepared at build time at one size, stored uncompressed in the resources
+// under the picture's own name followed by "@<width>x<height>.<format>".
+QString preparedCopyName(const QString& imagePath, QSize size, PreparedFormat format);
+// The format a file name's ending ("rgb32", "rgb888") names, if any.
+std::optional<PreparedFormat> preparedFormatNamed(const QString& ending);
+QImage::Format imageFormat(PreparedFormat format);
+qsizetype preparedCopyRowBytes(int width, PreparedFormat format);
+
+// The prepared copy at that size, in whichever format it was prepared in, read where it lies
+// in the executable: no decoder, no copy.
 std::optional<QImage> preparedCopy(const QString& imagePath, QSize size);
 
 } // namespace ui

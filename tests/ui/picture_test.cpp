@@ -75,12 +75,16 @@ TEST(Picture, TheGamePhotographIsPreparedAtRatiosOneAndTwoWithTheDecodedPixels) 
     }
 }
 
-// The tests' resources hold a copy of the photograph prepared at 201 x 150 pixels under a name
-// of its own, with no picture file by that name: what is drawn there can only come from the
-// copy. An odd width, so rows are padded.
+// The tests' resources hold copies of the photograph prepared at 201 x 150 pixels, one in each
+// format, under names of their own, with no picture file by those names: what is drawn there
+// can only come from the copy. An odd width, so 3-byte rows are padded.
 TEST(Picture, IsDrawnFromTheCopyPreparedForItsSize) {
-    const QImage drawn = drawnAlone(QStringLiteral(":/tests/prepared-only.jpg"), 3015, 2250, 1);
-    EXPECT_EQ(differingPixels(drawn, ui::readPictureScaled(photograph, drawn.size())), 0);
+    for (const char* picture :
+         {":/tests/prepared-only-rgb888.jpg", ":/tests/prepared-only-rgb32.jpg"}) {
+        SCOPED_TRACE(picture);
+        const QImage drawn = drawnAlone(QString::fromLatin1(picture), 3015, 2250, 1);
+        EXPECT_EQ(differingPixels(drawn, ui::readPictureScaled(photograph, drawn.size())), 0);
+    }
 }
 
 // The pages of this program's mapping that hold an address, as the kernel lists them.

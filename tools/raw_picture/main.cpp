@@ -5,8 +5,9 @@
 //   raw_picture --size <width>x<height> <picture> <output>
 //
 // With --size, the picture is read at that size exactly as the game reads it when it draws it
-// (ui::readPictureScaled), and written as the game's prepared copy (ui::preparedCopy): rows of
-// RGB888 pixels, each padded to whole 4-byte words, and nothing else.
+// (ui::readPictureScaled), and written as the game's prepared copy (ui::preparedCopy) in the
+// format the output's name ends in (".rgb32" or ".rgb888"): rows of pixels, each padded to
+// whole 4-byte words, and nothing else.
 //
 // Without, the output is width, height and the number of colours in a table as 32-bit little-endian
 // numbers. A picture with a colour table (a palette PNG) is written as that table, in
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -48,11 +50,12 @@ void writePixels(QFile& out, const QImage& picture) {
     }
 }
 
-void writePreparedCopy(QFile& out, const QImage& picture) {
-    const QImage pixels = picture.convertToFormat(QImage::Format_RGB888);
-    const QByteArray padding(ui::preparedCopyRowBytes(pixels.width()) - pixels.width() * 3, '\0');
+void writePreparedCopy(QFile& out, const QImage& picture, ui::PreparedFormat format) {
+    const QImage pixels = picture.convertToFormat(ui::imageFormat(format));
+    const qsizetype pixelBytes = pixels.width() * (pixels.depth() / 8);
+    const QByteArray padding(ui::preparedCopyRowBytes(pixels.width(), format) - pixelBytes, '\0');
     for (int y = 0; y < pixels.height(); ++y) {
-        out.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 3);
+        out.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixelBytes);
         out.write(padding);
     }
 }
@@ -85,18 +88,25 @@ int main(int argc, char* argv[]) {
         return usage();
     }
     const QString source = QString::fromLocal8Bit(argv[argc - 2]);
+    const QString output = QString::fromLocal8Bit(argv[argc - 1]);
+    const auto format = ui::preparedFormatNamed(QFileInfo(output).suffix());
+    if (size && !format) {
+        std::fprintf(stderr, "raw_picture: %s names no format (.rgb32 or .rgb888)\n",
+                     argv[argc - 1]);
+        return usage();
+    }
     const QImage picture = size ? ui::readPictureScaled(source, *size) : QImage(source);
     if (picture.isNull()) {
         std::fprintf(stderr, "raw_picture: cannot read %s\n", argv[argc - 2]);
         return 1;
     }
-    QFile out(QString::fromLocal8Bit(argv[argc - 1]));
+    QFile out(output);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         std::fprintf(stderr, "raw_picture: cannot write %s\n", argv[argc - 1]);
         return 1;
     }
     if (size) {
-        writePreparedCopy(out, picture);
+        writePreparedCopy(out, picture, *format);
     } else {
         writePixels(out, picture);
     }
