@@ -201,8 +201,18 @@ class Run:
 
     def check_nothing_left(self):
         titles = ["Help", "Korravane", "Game Over"]
-        left = [t for t in titles if self.session.visible_windows(t)]
-        if left:
+        left = []
+
+        def all_gone():
+            left[:] = [t for t in titles if self.session.visible_windows(t)]
+            return True if not left else None
+
+        # The window manager takes down a frame only once it has seen its client go, and mutter
+        # 48 draws its frames in a client of its own, titled as their clients: on a busy machine
+        # such a frame may still be up at the first look after the program has ended.
+        try:
+            poll("the windows to go", STEP_TIMEOUT, all_gone)
+        except Failure:
             raise Failure("%s: windows still shown after the end: %s" % (self.name, left))
         processes = self.session.processes_on_display()
         if processes:
