@@ -164,7 +164,21 @@ class Run:
         return ids[0] if ids else None
 
     def await_window(self, title, timeout=START_TIMEOUT):
-        wid = poll("a window titled %r" % title, timeout, lambda: self.one_window(title))
+        # While the window manager frames a window, its frame (mutter 48 titles a frame as its
+        # client) may be up beside the client for a moment: two windows count only if they stay.
+        shown = []
+
+        def just_one():
+            self.alive()
+            shown[:] = self.session.visible_windows(title)
+            return shown[0] if len(shown) == 1 else None
+
+        try:
+            wid = poll("a window titled %r" % title, timeout, just_one)
+        except Failure:
+            if len(shown) > 1:
+                raise Failure("%s: %d windows titled %r" % (self.name, len(shown), title))
+            raise
         return poll("the window manager to frame %r" % title, STEP_TIMEOUT,
                     lambda: self.session.window(wid))
 
