@@ -1,14 +1,14 @@
 #include "help/help_picture.h"
 
+#include "ui/picture_file.h"
+
 #include <QResource>
 #include <QtEndian>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <optional>
 
 namespace help {
@@ -69,25 +69,14 @@ QImage pictureAtOne() {
                   int(picture->height), int(picture->width) * 4, QImage::Format_RGB32);
 }
 
-// Lets go of the pages of the executable that hold a resource read once and not needed again:
-// they would otherwise stay counted in the program's memory as long as it runs. The kernel
-// reads them in again should they be needed after all.
-void letGoOfPages(const QResource& resource) {
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(resource.data());
-    const std::uintptr_t first = (start + page - 1) / page * page; // pages wholly its own
-    const std::uintptr_t end = (start + std::uintptr_t(resource.size())) / page * page;
-    if (end > first) {
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
-    }
-}
-
 // A scaled copy, unpacked and turned from tints into RGB32 pixels for quick drawing; the
 // unpacked bytes are let go at once, and so are the packed ones in the executable.
 QImage scaledCopy(const ScaledCopy& copy) {
     const QResource resource(QString::fromLatin1(copy.resource));
     const QByteArray raw = resource.uncompressedData();
-    letGoOfPages(resource);
+    // The packed bytes, read once, would otherwise stay counted in the program's memory as long
+    // as it runs; the kernel reads them in again should they be needed after all.
+    ui::adviseResourcePages(resource, ui::ResourcePages::WhollyItsOwn, MADV_DONTNEED);
     const auto picture = parse(raw);
     if (!picture || picture->colours == 0) {
         return {};

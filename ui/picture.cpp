@@ -57,8 +57,4 @@ void Picture::scaleTo(const QSize& size) const {
     scaled_ = prepared ? std::move(*prepared) : decodedCopy(imagePath_, size);
 }
 
-QImage Picture::loadScaled(const QString& imagePath, QSize size) {
-    return readPictureScaled(imagePath, size);
-}
-
 } // namespace ui

@@ -16,9 +16,6 @@ public:
     void paint(QPainter& painter, const PaintContext& context) const override;
     void prepare(const PaintContext& context) const override;
 
-    // A picture file read at exactly the given size, stretched to it.
-    static QImage loadScaled(const QString& imagePath, QSize size);
-
     // The size in device pixels the picture is drawn at, at a device pixel ratio.
     QSize deviceSize(double devicePixelRatio) const;
 

@@ -52,23 +52,17 @@ QImage::Format imageFormat(PreparedFormat format) {
     return format == PreparedFormat::Rgb32 ? QImage::Format_RGB32 : QImage::Format_RGB888;
 }
 
-namespace {
-
-// Gives a copy's pages a mapping of their own, before anything reads them. The kernel keeps
-// the executable in pieces of up to a few MiB and, when one page is read, maps the whole piece
-// around it if it lies wholly inside that page's mapping: a piece reaching past the copy would
-// bring in the neighbouring pictures, never drawn at this size. Asking for no huge pages over
-// the copy (it needs none) splits it off into a mapping of its own, so a piece reaching past
-// it is mapped only in part; reading ahead and reclaim go on as before.
-void mapApart(const QResource& resource) {
+void adviseResourcePages(const QResource& resource, ResourcePages pages, int advice) {
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(resource.data());
-    const std::uintptr_t first = start / page * page;
-    const std::uintptr_t end = (start + std::uintptr_t(resource.size()) + page - 1) / page * page;
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_NOHUGEPAGE);
+    const auto end = start + std::uintptr_t(resource.size());
+    const bool whole = pages == ResourcePages::WhollyItsOwn;
+    const std::uintptr_t firstPage = (whole ? start + page - 1 : start) / page * page;
+    const std::uintptr_t endPage = (whole ? end : end + page - 1) / page * page;
+    if (endPage > firstPage) {
+        madvise(reinterpret_cast<void*>(firstPage), endPage - firstPage, advice);
+    }
 }
-
-} // namespace
 
 qsizetype preparedCopyRowBytes(int width, PreparedFormat format) {
     const int bytesPerPixel = format == PreparedFormat::Rgb32 ? 4 : 3;
@@ -82,7 +76,14 @@ std::optional<QImage> preparedCopy(const QString& imagePath, QSize size) {
         // Only bytes stored as they are can be drawn where they lie.
         if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
             resource.size() == rowBytes * size.height()) {
-            mapApart(resource);
+            // The copy's pages get a mapping of their own before anything reads them. The
+            // kernel keeps the executable in pieces of up to a few MiB and, when one page is
+            // read, maps the whole piece around it if it lies wholly inside that page's mapping:
+            // a piece reaching past the copy would bring in the neighbouring pictures, never
+            // drawn at this size. Asking for no huge pages over the copy (it needs none) splits
+            // it off into a mapping of its own, so a piece reaching past it is mapped only in
+            // part; reading ahead and reclaim go on as before.
+            adviseResourcePages(resource, ResourcePages::AllItTouches, MADV_NOHUGEPAGE);
             return QImage(resource.data(), size.width(), size.height(), rowBytes,
                           imageFormat(format));
         }

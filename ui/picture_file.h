@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QResource>
 #include <QSize>
 #include <QString>
 
@@ -31,6 +32,14 @@ QString preparedCopyName(const QString& imagePath, QSize size, PreparedFormat fo
 std::optional<PreparedFormat> preparedFormatNamed(const QString& ending);
 QImage::Format imageFormat(PreparedFormat format);
 qsizetype preparedCopyRowBytes(int width, PreparedFormat format);
+
+// Which of the executable's pages that hold a resource's bytes a word to the kernel is about.
+enum class ResourcePages {
+    WhollyItsOwn, // those that hold nothing else
+    AllItTouches, // every one that holds any of it
+};
+// Gives the kernel advice (madvise) about the pages of the executable that hold a resource.
+void adviseResourcePages(const QResource& resource, ResourcePages pages, int advice);
 
 // The prepared copy at that size, in whichever format it was prepared in, read where it lies
 // in the executable: no decoder, no copy.

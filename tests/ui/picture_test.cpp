@@ -51,7 +51,7 @@ TEST(Picture, IsDrawnWithTheColoursItWasDecodedTo) {
         SCOPED_TRACE(ratio);
         // 3000 x 2250 twips: 200 x 150 logical pixels.
         const QImage drawn = drawnAlone(photograph, 3000, 2250, ratio);
-        const QImage decoded = ui::Picture::loadScaled(photograph, drawn.size());
+        const QImage decoded = ui::readPictureScaled(photograph, drawn.size());
         ASSERT_EQ(decoded.size(), drawn.size());
         EXPECT_EQ(differingPixels(drawn, decoded), 0)
             << "of " << drawn.width() * drawn.height() << " pixels";
