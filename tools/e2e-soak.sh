@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs the end-to-end tests again and again, two at a time as CI's CTest runs them, and stops
-# at the first failure, whose output CTest prints. A flaky test shows itself here long before
-# it shows itself in CI.
+# Runs the whole suite again and again, two at a time as CI's CTest runs it, so the end-to-end
+# tests share the machine with the unit tests as they do in CI; stops at the first failure,
+# whose output CTest prints. A flaky test shows itself here long before it shows itself in CI.
 #   tools/e2e-soak.sh [RUNS] [BUILD_DIR] [REGEX]
-#       each end-to-end test (or those whose names match REGEX) up to RUNS times (50), in
-#       BUILD_DIR (build/test)
+#       each test (or those whose names match REGEX) up to RUNS times (50), in BUILD_DIR
+#       (build/test)
 # Build first (tools/test.sh does); KORRAVANE_E2E_KEEP=1 keeps every run's screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +17,7 @@ only=()
     exit 2
 }
 started=$SECONDS
-ctest --test-dir "$dir" -L e2e "${only[@]}" -j2 --repeat until-fail:"$runs" --output-on-failure
+ctest --test-dir "$dir" "${only[@]}" -j2 --timeout 600 --repeat until-fail:"$runs" \
+    --output-on-failure
 echo "e2e-soak: every test passed $runs times in a row, two at a time," \
     "in $((SECONDS - started)) s"
