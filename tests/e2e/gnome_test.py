@@ -216,7 +216,7 @@ def play(session, binary, picture, recorder, native):
             check_title_bar(run, help_window, "the help window", "help")
         session.keys("Return")
         poll("the help window to close at Return", STEP_TIMEOUT,
-             lambda: True if not run.one_window("Help") else None)
+             lambda: run.gone("Help"))
         game = await_window(run, "Korravane", layout.GAME_CLIENT_SIZE, "the game window", centred)
         if native:
             check_title_bar(run, game, "the game window", "game")
@@ -228,7 +228,7 @@ def play(session, binary, picture, recorder, native):
         check_own_window(run, game, help_window)
         session.keys("space")
         poll("the help window to close at Space", STEP_TIMEOUT,
-             lambda: True if not run.one_window("Help") else None)
+             lambda: run.gone("Help"))
         # The help window as the shell leaves it: natively it first shows in the work area's
         # corner, over the game window, and the playfield under that first place would be left
         # out of the look that sees the ceiling move again.

@@ -285,7 +285,7 @@ def play(session, way, binary, pictures, recorder):
         check_centred_to_the_device_pixel(run, help_window.id, "the help window at F1")
         session.keys("space")
         poll("the help window to close at Space", STEP_TIMEOUT,
-             lambda: True if not run.one_window("Help") else None)
+             lambda: run.gone("Help"))
         ok("%s: Space presses Close" % run.name)
         box_id = fly_into_the_ceiling(run, game)
         check_over(run, box_id, game)

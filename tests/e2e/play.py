@@ -103,7 +103,7 @@ def resume(run, window, help_window, paused, way):
     """Presses Close the given way; the help window goes and the ceiling moves again."""
     press_close(run, help_window, way)
     poll("the help window to close after Close by %s" % way, STEP_TIMEOUT,
-         lambda: True if not run.one_window("Help") else None)
+         lambda: run.gone("Help"))
 
     def moving():
         now = uncovered(look(run, window), help_window.frame)
@@ -164,7 +164,7 @@ def check_pause_kept_in_front(run, window, open_help):
        " in front of it with the keyboard" % run.name)
     session.keys("space")
     poll("the help window to close at Space", STEP_TIMEOUT,
-         lambda: True if not run.one_window("Help") else None)
+         lambda: run.gone("Help"))
 
     def moving():
         return True if uncovered(look(run, window), help_window.frame) != paused else None

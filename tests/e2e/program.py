@@ -163,6 +163,13 @@ class Run:
             raise Failure("%s: %d windows titled %r" % (self.name, len(ids), title))
         return ids[0] if ids else None
 
+    def gone(self, title):
+        """True once no window bears the title, for a poll. How many bear it does not matter
+        here: as a window manager takes a window down, mutter 48's frame, titled as its client,
+        may stay up beside it for a moment."""
+        self.alive()
+        return True if not self.session.visible_windows(title) else None
+
     def await_window(self, title, timeout=START_TIMEOUT):
         # While the window manager frames a window, its frame (mutter 48 titles a frame as its
         # client) may be up beside the client for a moment: two windows count only if they stay.

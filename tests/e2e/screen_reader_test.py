@@ -190,7 +190,7 @@ def check_pause(run, reader, window, description):
     run.session.activate(help_window.id)
     run.session.keys("Return")
     poll("the help window to close", STEP_TIMEOUT,
-         lambda: True if not run.one_window("Help") else None)
+         lambda: run.gone("Help"))
 
 
 def crash_until_game_over(run, reader, window, words):

@@ -106,7 +106,7 @@ def places_and_close_boxes_at_scale(session, binary, recorder):
             return  # twm cannot be asked to close a window; stopping the run ends the program
         session.close_by_window_manager(help_window.id)
         poll("the help window to close by its close box", STEP_TIMEOUT,
-             lambda: True if not run.one_window("Help") else None)
+             lambda: run.gone("Help"))
         # A window search that meets the help window as it goes may miss the others: the game
         # window is looked for again, for a moment, before it counts as closed.
         poll("the game window to stay open after the help window's close box", STEP_TIMEOUT,
