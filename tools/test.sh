@@ -7,10 +7,14 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh test
 
 dir=build/test
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# Everything on, and a test group whose tools are missing stops configuring instead of being
+# left out: warnings are errors, and the tree's own checks run.
+every_test=(-DKORRAVANE_DEVELOPER=ON -DKORRAVANE_E2E=ON)
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "${every_test[@]}" -DKORRAVANE_BENCHMARKS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
     dir=build/sanitize
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DKORRAVANE_SANITIZE=ON -DKORRAVANE_BENCHMARKS=OFF)
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DKORRAVANE_SANITIZE=ON "${every_test[@]}"
+           -DKORRAVANE_BENCHMARKS=OFF)
     # Any report fails the run. Leaks are checked by the dedicated full-game leak test, which
     # turns detection back on for itself.
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

@@ -5,7 +5,8 @@ Applies the mutants of tools/mutate/mutants.txt one at a time to a scratch copy 
 rebuilds it incrementally, runs the tests, puts the file back and prints which mutants
 survived and which test killed each of the others. It is a question asked by hand, not a gate:
 the exit status is 0 whatever survives, and non-zero only when the tool itself cannot work
-(a malformed list, a tree that does not build, a suite that fails without any mutant).
+(a malformed list, a tree that does not build, a suite that fails without any mutant), and
+with --check when a pattern no longer fits its file, which the test suite's mutants_test sees.
 
     python3 tools/mutate/mutate.py                   # every mutant, the unit tests
     python3 tools/mutate/mutate.py 'tick.*' keys.down-unmapped   # by name (globs), in that order
@@ -261,6 +262,8 @@ def main():
                 stale += 1
                 print(f"stale      {m.name}: the pattern occurs {count} times in {m.file}")
         print(f"{len(mutants) - stale} of {len(mutants)} mutants fit the tree")
+        if stale:
+            raise ToolError("the catalogue has stale mutants: bring their patterns up to date")
         return
 
     scratch = Scratch(args.scratch.resolve())
