@@ -1,39 +1,24 @@
 #!/usr/bin/env bash
-# Builds the game's Debian package from scratch and prints the package's absolute path as its
-# last line:
-#   tools/build-package.sh [FOLDER]    makes FOLDER/korravane_<version>-<release>_<arch>.deb,
-#                                      FOLDER (in the checkout) being build/package unless given
-# <release> names the Debian release built on (1+deb12 on Debian 12, 1+deb13 on Debian 13): the
-# package depends on that release's Qt. FOLDER is emptied first, so it must be new, empty or a
-# package build folder of this script's own (it leaves a marker file there); any other folder
-# is refused.
-# A Release build without the tests, with Debian's hardening flags (dpkg-buildflags), and with
-# every time the package holds set to the last commit's, so that two builds of one commit give
-# the same bytes (tools/reproducible-check.sh compares two).
+# Builds the game's Debian package for the Debian release this machine runs, from this
+# checkout's files as they are, and prints the package's absolute path as its last line:
+#   tools/build-package.sh [FOLDER]    FOLDER (in the checkout) being build/package unless given
+# The package is built from debian/ as a distribution builds it (dpkg-buildpackage, the unit
+# tests included), in a copy of the checkout in FOLDER, where the package lands; the checkout
+# itself gets nothing. What the build needs is installed first (apt-get build-dep, with sudo).
+# FOLDER is emptied first, so it must be new, empty or a package build folder of this script's
+# own (it leaves a marker file there); any other folder is refused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh test >&2
 dir=${1:-build/package}
 
-# The time of the last commit (or, outside a git checkout, of the Debian changelog's latest
-# entry) for the resource compiler's file times and CPack's archive times.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
-    dpkg-parsechangelog --file assets/debian/changelog --show-field Timestamp)
-export SOURCE_DATE_EPOCH
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if ! command -v dpkg-checkbuilddeps >/dev/null || ! dpkg-checkbuilddeps 2>/dev/null; then
+    echo "build-package: installing what the package's build needs" >&2
+    "${sudo[@]}" apt-get update -qq >&2
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get build-dep -y -qq ./ >&2
+fi
 
-# Debian's hardening flags, all of them: fortified functions, the stack protector, relocations
-# made read-only and bound at start-up (BIND_NOW, not on by default). CMake reads no CPPFLAGS,
-# so the preprocessor's go with the compiler's. They also map this folder to "." in what the
-# compiler writes (-ffile-prefix-map), so the checkout's path leaves no trace.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-
-# Files made with the usual modes whatever the caller's umask, as Debian's package builds have
-# them: CPack gives the package's own members the modes of the files it wrote.
-umask 022
-
-# From scratch: a build left from another commit would keep that commit's resource times.
 marker=.korravane-package-build
 if [ -e "$dir" ] && [ ! -e "$dir/$marker" ] && [ -n "$(ls -A "$dir" 2>/dev/null || echo x)" ]; then
     echo "build-package: $dir exists and is not a package build folder of this script's own" \
@@ -41,10 +26,10 @@ if [ -e "$dir" ] && [ ! -e "$dir/$marker" ] && [ -n "$(ls -A "$dir" 2>/dev/null 
     exit 1
 fi
 rm -rf "$dir"
-mkdir -p "$dir"
+mkdir -p "$dir/korravane"
 touch "$dir/$marker"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >&2
-cmake --build "$dir" >&2
-(cd "$dir" && cpack -G DEB >&2)
+# The checkout's files as they are, changes not yet committed included; not the build folders.
+git ls-files --cached --others --exclude-standard -z |
+    tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$dir/korravane"
+(cd "$dir/korravane" && dpkg-buildpackage -us -uc -b >&2)
 realpath "$dir"/korravane_*.deb

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Proves the quick start and the package where a new player meets them: on a Debian 12
-(bookworm) or Debian 13 (trixie) machine that has nothing.
+"""Proves the quick start where a new player meets it: on a Debian 12 (bookworm) or Debian 13
+(trixie) machine that has nothing.
 
   1. base system: a minimal Debian of the release (debootstrap --variant=minbase) from the
      Debian mirror this machine's apt uses, kept as a tarball in the cache folder, so that
@@ -10,14 +10,13 @@
      it. The game opens on an X server of this machine (an Xvfb with openbox, its socket bound
      into the system): its help window must map, and the game must end with status 0 once its
      windows are closed by their close boxes;
-  3. build: in a copy of the release with the test set installed (made once from the base
-     system and kept in the cache folder, until the test set changes), the user clones the
-     repository and builds the release's package with tools/build-package.sh; with
-     --with-tests, the user first runs the README's test command there. Both builds go
-     through ccache, whose cache is kept in the cache folder (ccache-RELEASE), so that a later
-     check compiles only what changed;
-  4. package: a fresh copy of the base system installs that package with apt-get install
-     ./....deb, and the installed game is started and closed the same way.
+  3. with --with-tests: in a copy of the release with the test set installed (made once from
+     the base system and kept in the cache folder, until the test set changes), the user clones
+     the repository and runs the README's test command. The build goes through ccache, whose
+     cache is kept in the cache folder (ccache-RELEASE), so that a later check compiles only
+     what changed.
+The package is proved in a clean system of its own by tools/package_check.py, which uses the
+systems and machines made here.
 
 Everything runs in a mount namespace of its own, so that the mounts into the systems end with
 the check however it ends; the systems are deleted after a failure, a Ctrl-C or a SIGTERM as
@@ -48,6 +47,8 @@ sys.path.insert(0, HERE)
 from desktop_session import Failure, XSession, check_tools, poll  # noqa: E402
 
 RELEASES = {"bookworm": 12, "trixie": 13}
+# Unstable changes every day; it has no updates or security suites of its own.
+UNSTABLE = "sid"
 PLAYER = "player"
 # Set once the check runs in its own mount namespace.
 NAMESPACE_MARK = "KORRAVANE_FRESH_MACHINE_NAMESPACE"
@@ -56,7 +57,6 @@ FIRST_DISPLAY = 120
 COMPILER_CACHE = "/var/cache/korravane-ccache"
 # The first run downloads and builds everything; later runs reuse the downloaded packages.
 QUICK_START_TIMEOUT = 40 * 60
-PACKAGE_TIMEOUT = 15 * 60
 TESTS_TIMEOUT = 90 * 60
 WINDOW_TIMEOUT = 60
 
@@ -66,7 +66,8 @@ class StepFailed(Exception):
 
 
 def log(message):
-    print("fresh-machine: " + message, flush=True)
+    print("%s: %s" % (os.path.splitext(os.path.basename(sys.argv[0]))[0].replace("_", "-"),
+                      message), flush=True)
 
 
 def run(command, log_file=None, timeout=None, **options):
@@ -80,8 +81,9 @@ def run(command, log_file=None, timeout=None, **options):
 
 def debian_repositories(release):
     """The Debian repositories for the release, as (address, suite) pairs: the release, its
-    updates and its security fixes, at the addresses this machine's apt fetches its own
-    release from. Read from apt's lists, which are fetched first if they name nothing."""
+    updates and its security fixes (unstable: itself alone), at the addresses this machine's
+    apt fetches its own release from. Read from apt's lists, which are fetched first if they
+    name nothing."""
     found = _listed_repositories()
     if not found:
         log("the mirror: apt's lists name no Debian repository; apt-get update")
@@ -96,6 +98,8 @@ def debian_repositories(release):
                 repositories.append(pair)
     if not any(suite == release for _, suite in repositories):
         raise Failure("this machine's apt fetches no Debian %s, so no mirror is known" % own)
+    if release == UNSTABLE:
+        repositories = [(address, suite) for address, suite in repositories if suite == release]
     return repositories
 
 
@@ -227,8 +231,9 @@ class Machine:
     Closing it ends every process still running in it, unmounts and deletes it; it closes
     itself if setting it up fails, and on leaving a with block."""
 
-    def __init__(self, name, tarball, cache, repositories, logs):
+    def __init__(self, name, tarball, cache, repositories, logs, x_server=True):
         self.name = name
+        self.x_server = x_server
         self.logs = logs
         self.root = tempfile.mkdtemp(prefix="fresh-%s-" % name, dir=cache)
         try:
@@ -255,7 +260,8 @@ class Machine:
         # services there, and without it starts no X server for X11 programs.
         self._mount(["-t", "sysfs", "sysfs"], "/sys")
         self._mount(["--rbind", "/dev"], "/dev")
-        self._mount(["--bind", "/tmp/.X11-unix"], "/tmp/.X11-unix")
+        if self.x_server:  # this machine's X servers, for windows shown outside
+            self._mount(["--bind", "/tmp/.X11-unix"], "/tmp/.X11-unix")
         archives = os.path.join(cache, "apt-archives")
         # apt downloads as its own account, _apt, as on any Debian system.
         apt_account = self._account_ids("_apt")
@@ -296,6 +302,11 @@ class Machine:
                     shutil.copy(setting, self.path("/etc/apt/apt.conf.d/"))
         with open(self.path("/etc/apt/apt.conf.d/90fresh-machine-keep-downloads"), "w") as f:
             f.write('Binary::apt::APT::Keep-Downloaded-Packages "true";\n')
+        if any(suite == UNSTABLE for _, suite in repositories):
+            # The mirror's unstable may be a snapshot whose Release file has passed the date it
+            # is valid until.
+            with open(self.path("/etc/apt/apt.conf.d/90fresh-machine-snapshot"), "w") as f:
+                f.write('Acquire::Check-Valid-Until "false";\n')
 
     def as_root(self, script, log_name, timeout=1800):
         with open(os.path.join(self.logs, log_name), "ab") as out:
@@ -487,33 +498,22 @@ def stop_group(process):
         process.wait()
 
 
-def build_on_release(release, tarball, cache, repositories, logs, with_tests):
-    """Builds the release's package as the player, in a copy of the release with the test set
-    installed, after running the README's test command there if asked; returns the package's
-    path, copied out into the logs folder."""
-    with Machine("build", tarball, cache, repositories, logs) as machine:
+def tests_on_release(release, tarball, cache, repositories, logs):
+    """Runs the README's test command as the player, in a copy of the release with the test set
+    installed."""
+    with Machine("tests", tarball, cache, repositories, logs) as machine:
         machine.clone_for_player()
         machine.add_player(with_sudo=True)
         compiler_cache = machine.use_compiler_cache(os.path.join(cache, "ccache-" + release))
-        machine.run_as_player("git clone -q /tmp/korravane.bundle korravane", "build.log", 300)
-        if with_tests:
-            _, test = readme_commands()
-            log("tests: as %s, in a fresh clone: %s" % (PLAYER, test))
-            try:
-                machine.run_as_player("cd korravane && " + test, "tests.log", TESTS_TIMEOUT,
-                                      compiler_cache)
-            finally:
-                keep_test_artifacts(machine, logs)
-            log("tests: %s" % ctest_summary(os.path.join(logs, "tests.log")))
-        machine.run_as_player("cd korravane && bash tools/build-package.sh", "build.log",
-                              PACKAGE_TIMEOUT, compiler_cache)
-        built = glob.glob(machine.path("/home/%s/korravane/build/package/korravane_*.deb"
-                                       % PLAYER))
-        if len(built) != 1:
-            raise Failure("tools/build-package.sh left %d packages, not one" % len(built))
-        deb = shutil.copy(built[0], logs)
-    log("build: %s" % os.path.basename(deb))
-    return deb
+        machine.run_as_player("git clone -q /tmp/korravane.bundle korravane", "tests.log", 300)
+        _, test = readme_commands()
+        log("tests: as %s, in a fresh clone: %s" % (PLAYER, test))
+        try:
+            machine.run_as_player("cd korravane && " + test, "tests.log", TESTS_TIMEOUT,
+                                  compiler_cache)
+        finally:
+            keep_test_artifacts(machine, logs)
+        log("tests: %s" % ctest_summary(os.path.join(logs, "tests.log")))
 
 
 def keep_test_artifacts(machine, logs):
@@ -540,29 +540,6 @@ def ctest_summary(log_path):
     return found[-1] if found else "(CTest printed no count)"
 
 
-def check_package(deb, tarball, cache, repositories, logs, session):
-    with Machine("package", tarball, cache, repositories, logs) as machine:
-        shutil.copy(deb, machine.path("/tmp/"))
-        machine.as_root("apt-get update -qq\n"
-                        "apt-get install -y -q --no-install-recommends ./tmp/%s"
-                        % shlex.quote(os.path.basename(deb)), "package-install.log",
-                        timeout=PACKAGE_TIMEOUT)
-        machine.add_player(with_sudo=False)
-        process, log_path = machine.start_as_player("/usr/games/korravane", session.display,
-                                                    "package-game.log")
-        try:
-            play_and_close(session, process, log_path, WINDOW_TIMEOUT, "the installed game")
-        finally:
-            stop_group(process)
-
-
-def package_is_for(deb, release):
-    """Whether the package's version names the release: 1.0.0-1+deb12 for Debian 12."""
-    version = subprocess.run(["dpkg-deb", "--field", deb, "Version"], capture_output=True,
-                             text=True).stdout.strip()
-    return version.endswith("+deb%d" % RELEASES[release])
-
-
 def in_own_mount_namespace():
     """Runs this script again in a mount namespace of its own, unless it already is: what it
     mounts there is seen by nothing else, and goes when its last process ends."""
@@ -570,14 +547,15 @@ def in_own_mount_namespace():
         return
     os.environ[NAMESPACE_MARK] = "1"
     command = ["unshare", "--mount", "--propagation", "private", sys.executable,
-               os.path.abspath(__file__)] + sys.argv[1:]
+               os.path.abspath(sys.argv[0])] + sys.argv[1:]
     os.execvp(command[0], command)
 
 
 def stop_on_sigterm():
     """A SIGTERM ends the check as a Ctrl-C does: through its clean-up."""
     def stop(number, frame):
-        raise SystemExit("fresh-machine: stopped by SIGTERM; cleaned up")
+        log("stopped by SIGTERM; cleaned up")
+        raise SystemExit(143)
 
     signal.signal(signal.SIGTERM, stop)
 
@@ -590,15 +568,8 @@ def main():
                         "(default ~/.cache/korravane/fresh-machine)")
     parser.add_argument("--logs", help="where the steps' logs go (default: a new folder)")
     parser.add_argument("--with-tests", action="store_true",
-                        help="run the README's test command as the player before building the "
-                        "package")
-    parser.add_argument("--deb", help="install this package, built on the same release (its "
-                        "version ends in +debNN), instead of building one; without "
-                        "--with-tests, this leaves out the build step")
+                        help="run the README's test command as the player as well")
     args = parser.parse_args()
-    if args.deb and not package_is_for(args.deb, args.release):
-        sys.exit("fresh-machine: %s is no package built on Debian %d (its version should end "
-                 "in +deb%d)" % (args.deb, RELEASES[args.release], RELEASES[args.release]))
     if os.geteuid() != 0:
         sys.exit("fresh-machine: run as root: it makes a Debian system with debootstrap and "
                  "mounts into it")
@@ -621,15 +592,10 @@ def main():
         with XSession(FIRST_DISPLAY, logs, window_manager="openbox") as session:
             step("quick start", lambda: check_quick_start(base, cache, repositories, logs,
                                                           session))
-            deb = os.path.abspath(args.deb) if args.deb else None
-            if args.with_tests or deb is None:
-                test_set = step("test set", lambda: test_set_system(release, base, cache,
-                                                                    repositories, logs))
-                built = step("build", lambda: build_on_release(
-                    release, test_set, cache, repositories, logs, args.with_tests))
-                deb = deb or built
-            step("package", lambda: check_package(deb, base, cache, repositories, logs,
-                                                  session))
+        if args.with_tests:
+            test_set = step("test set", lambda: test_set_system(release, base, cache,
+                                                                repositories, logs))
+            step("tests", lambda: tests_on_release(release, test_set, cache, repositories, logs))
     except (StepFailed, Failure) as error:
         print("fresh-machine: FAILED: %s" % error, file=sys.stderr, flush=True)
         sys.exit(1)

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Builds the Debian package as a distribution's build daemon builds it, and checks it: in a
+clean minimal Debian 12 (bookworm), 13 (trixie) or unstable (sid) system that gets only the
+package's Build-Depends.
+
+  1. base system: the release's minimal system (debootstrap --variant=minbase), made once and
+     kept in the cache folder (tools/fresh_machine_check.py makes and keeps the same ones);
+  2. build: in a fresh copy, with git and sudo and an ordinary user who may use sudo, the user
+     clones this repository's commit and runs, in the clone:
+         sudo apt-get build-dep ./
+         bash tools/orig-tarball.sh
+         dpkg-buildpackage -us -uc
+     which builds the source package and the binary packages, the unit tests included;
+  3. with --reproducible: in a second clone at a longer path, under another umask, time zone
+     and locale, the user runs dpkg-buildpackage -us -uc -b with no step before it; the two
+     builds' binary packages must be the same bytes;
+  4. lintian: the release's own lintian, installed after the builds, checks the source and
+     binary packages: no tag may be reported but initial-upload-closes-no-bugs (this package
+     is not uploaded to Debian, and there is no bug that announced it);
+  5. autopkgtest: sudo autopkgtest ./ ../korravane_*.deb -- null, in the first clone.
+
+The built packages, the lintian report and every step's log are kept in the logs folder. With
+--compiler-cache the first build goes through ccache, its cache kept in the cache folder, so
+that CI compiles only what changed; a build daemon has no such cache, and without the option
+neither has this check. Needs root (debootstrap, chroot, mounts).
+
+  python3 tools/package_check.py --release trixie [--reproducible] [--compiler-cache]
+"""
+
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from desktop_session import Failure, check_tools  # noqa: E402
+from fresh_machine_check import (  # noqa: E402
+    PLAYER, RELEASES, UNSTABLE, Machine, StepFailed, base_system, cache_folder,
+    debian_repositories, in_own_mount_namespace, log, step, stop_on_sigterm)
+
+CLONE = "korravane"
+# The second build's clone: another path, of another length.
+SECOND_CLONE = "second/a-clone-at-a-path-of-another-length/korravane"
+BUILD_TIMEOUT = 60 * 60
+# Tags lintian may report. This package is not uploaded to Debian: no bug announced it.
+ALLOWED_TAGS = ["initial-upload-closes-no-bugs"]
+
+
+def build(machine, logs, compiler_cache):
+    """The build daemon's way, as the player: the Build-Depends, the upstream tarball, then the
+    source and binary packages."""
+    machine.run_as_player("git clone -q /tmp/korravane.bundle %s" % CLONE, "build.log", 300)
+    machine.run_as_player("cd %s && sudo DEBIAN_FRONTEND=noninteractive apt-get build-dep -y ./"
+                          % CLONE, "build-depends.log", BUILD_TIMEOUT)
+    machine.run_as_player("cd %s && bash tools/orig-tarball.sh && dpkg-buildpackage -us -uc"
+                          % CLONE, "build.log", BUILD_TIMEOUT, compiler_cache)
+    log("build: %s" % ", ".join(sorted(built_files(machine, "."))))
+
+
+def built_files(machine, folder):
+    """What dpkg-buildpackage left beside the clone in the player's folder."""
+    home = machine.path("/home/%s" % PLAYER)
+    return [os.path.relpath(path, home) for path in
+            glob.glob(os.path.join(home, folder, "korravane*_*"))
+            if os.path.isfile(path)]
+
+
+def rebuild_elsewhere(machine, logs):
+    """The binary packages again, from a second clone at another path, with another umask, time
+    zone and locale; they must be the same bytes as the first build's."""
+    parent = os.path.dirname(SECOND_CLONE)
+    machine.run_as_player(
+        "mkdir -p %s && git clone -q /tmp/korravane.bundle %s && cd %s && umask 0002 && "
+        "TZ=Pacific/Auckland LC_ALL=C dpkg-buildpackage -us -uc -b"
+        % (parent, SECOND_CLONE, SECOND_CLONE), "second-build.log", BUILD_TIMEOUT)
+    home = machine.path("/home/%s" % PLAYER)
+    first = sorted(f for f in built_files(machine, ".") if f.endswith(".deb"))
+    second = sorted(f for f in built_files(machine, parent) if f.endswith(".deb"))
+    if [os.path.basename(f) for f in first] != [os.path.basename(f) for f in second]:
+        raise Failure("the two builds made different packages: %s and %s" % (first, second))
+    differing = []
+    for a, b in zip(first, second):
+        if not same_bytes(os.path.join(home, a), os.path.join(home, b)):
+            differing.append(os.path.basename(a))
+            kept = os.path.join(logs, "second-build")
+            os.makedirs(kept, exist_ok=True)
+            shutil.copy(os.path.join(home, b), kept)
+    if differing:
+        raise Failure("the second build's %s differ from the first's; both are in %s (the "
+                      "second in second-build/), and diffoscope shows where"
+                      % (", ".join(differing), logs))
+    log("reproducible: the second build's %s are the same bytes"
+        % ", ".join(os.path.basename(f) for f in first))
+
+
+def same_bytes(a, b):
+    return subprocess.run(["cmp", "--quiet", a, b]).returncode == 0
+
+
+def install_checkers(machine):
+    """lintian and autopkgtest, after the builds, so that the builds saw the Build-Depends
+    alone."""
+    machine.as_root("apt-get install -y -q --no-install-recommends lintian autopkgtest",
+                    "checkers.log", timeout=BUILD_TIMEOUT)
+
+
+def lintian(machine, logs):
+    """The release's own lintian on the source and binary packages, every tag shown."""
+    changes = [f for f in built_files(machine, ".") if f.endswith(".changes")]
+    if len(changes) != 1:
+        raise Failure("the build left %d .changes files, not one: %s" % (len(changes), changes))
+    report = os.path.join(logs, "lintian.log")
+    machine.run_as_player(
+        "lintian --version && lintian --pedantic --info --display-experimental "
+        "--suppress-tags %s --fail-on error,warning,info,pedantic,experimental %s"
+        % (",".join(ALLOWED_TAGS), changes[0]), "lintian.log", 1800)
+    log("lintian: no tag but %s; its report is %s" % (", ".join(ALLOWED_TAGS), report))
+    for line in open(report, errors="replace"):
+        if line.startswith("Lintian v"):
+            log("lintian: %s" % line.strip())
+
+
+def autopkgtest(machine):
+    machine.run_as_player("cd %s && sudo autopkgtest ./ ../korravane_*.deb -- null" % CLONE,
+                          "autopkgtest.log", 1800)
+    log("autopkgtest: passed")
+
+
+def keep_packages(machine, logs):
+    home = machine.path("/home/%s" % PLAYER)
+    kept = os.path.join(logs, "packages")
+    os.makedirs(kept, exist_ok=True)
+    for name in built_files(machine, "."):
+        shutil.copy(os.path.join(home, name), kept)
+    log("the packages are in %s" % kept)
+
+
+def check(release, cache, logs, reproducible, use_compiler_cache):
+    repositories = step("the mirror", lambda: debian_repositories(release))
+    base = step("base system", lambda: base_system(release, cache, repositories, logs))
+    with Machine("package", base, cache, repositories, logs, x_server=False) as machine:
+        machine.clone_for_player()
+        machine.as_root("apt-get update -qq\n"
+                        "apt-get install -y -q --no-install-recommends git sudo", "setup.log")
+        machine.add_player(with_sudo=True)
+        compiler_cache = {}
+        if use_compiler_cache:
+            compiler_cache = machine.use_compiler_cache(os.path.join(cache, "ccache-" + release))
+        try:
+            step("build", lambda: build(machine, logs, compiler_cache))
+            if reproducible:
+                step("reproducible", lambda: rebuild_elsewhere(machine, logs))
+            step("lintian and autopkgtest installed", lambda: install_checkers(machine))
+            step("lintian", lambda: lintian(machine, logs))
+            step("autopkgtest", lambda: autopkgtest(machine))
+        finally:
+            keep_packages(machine, logs)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--release", choices=sorted(list(RELEASES) + [UNSTABLE]),
+                        default="bookworm", help="the Debian release to build in")
+    parser.add_argument("--cache", help="where the systems and downloads are kept "
+                        "(default ~/.cache/korravane/fresh-machine)")
+    parser.add_argument("--logs", help="where the steps' logs and the packages go "
+                        "(default: a new folder)")
+    parser.add_argument("--reproducible", action="store_true",
+                        help="build the binary packages a second time elsewhere and compare")
+    parser.add_argument("--compiler-cache", action="store_true",
+                        help="the first build through ccache, with a cache that outlives it")
+    args = parser.parse_args()
+    if os.geteuid() != 0:
+        sys.exit("package-check: run as root: it makes a Debian system with debootstrap and "
+                 "mounts into it")
+    try:
+        check_tools(["debootstrap", "chroot", "mount", "unshare", "git"])
+    except Failure as error:
+        sys.exit("package-check: %s" % error)
+    in_own_mount_namespace()
+    stop_on_sigterm()
+    logs = args.logs or tempfile.mkdtemp(prefix="package-check-logs-")
+    os.makedirs(logs, exist_ok=True)
+    log("package check in Debian %s; logs in %s" % (args.release, logs))
+    started = time.monotonic()
+    try:
+        check(args.release, cache_folder(args.cache), logs, args.reproducible,
+              args.compiler_cache)
+    except (StepFailed, Failure) as error:
+        print("package-check: FAILED: %s" % error, file=sys.stderr, flush=True)
+        sys.exit(1)
+    except KeyboardInterrupt:
+        print("package-check: stopped by Ctrl-C; cleaned up", file=sys.stderr, flush=True)
+        sys.exit(130)
+    log("passed in %.0f s" % (time.monotonic() - started))
+
+
+if __name__ == "__main__":
+    main()
