@@ -129,7 +129,7 @@ def cache_folder(given):
     folder = given or os.path.join(
         os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "korravane",
         "fresh-machine")
-    os.makedirs(os.path.join(folder, "apt-archives", "partial"), exist_ok=True)
+    os.makedirs(folder, exist_ok=True)
     return folder
 
 
@@ -262,7 +262,11 @@ class Machine:
         self._mount(["--rbind", "/dev"], "/dev")
         if self.x_server:  # this machine's X servers, for windows shown outside
             self._mount(["--bind", "/tmp/.X11-unix"], "/tmp/.X11-unix")
-        archives = os.path.join(cache, "apt-archives")
+        # One download cache per release: two checks of different releases may run at once,
+        # and apt holds its cache's lock for as long as it installs.
+        release = repositories[0][1]
+        archives = os.path.join(cache, "apt-archives-" + release)
+        os.makedirs(os.path.join(archives, "partial"), exist_ok=True)
         # apt downloads as its own account, _apt, as on any Debian system.
         apt_account = self._account_ids("_apt")
         if apt_account:
