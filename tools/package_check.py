@@ -14,17 +14,22 @@ package's Build-Depends.
   3. with --reproducible: in a second clone at a longer path, under another umask, time zone
      and locale, the user runs dpkg-buildpackage -us -uc -b with no step before it; the two
      builds' binary packages must be the same bytes;
-  4. lintian: the release's own lintian, installed after the builds, checks the source and
+  4. with --plain-build: in the first clone, the plain CMake build a contributor would try
+     first, with what the Build-Depends brought and nothing more:
+         cmake -S . -B build -G Ninja && cmake --build build && ctest --test-dir build
+     (configuring says which test groups it left out, for want of what);
+  5. lintian: the release's own lintian, installed after the builds, checks the source and
      binary packages: no tag may be reported but initial-upload-closes-no-bugs (this package
      is not uploaded to Debian, and there is no bug that announced it);
-  5. autopkgtest: sudo autopkgtest ./ ../korravane_*.deb -- null, in the first clone.
+  6. autopkgtest: sudo autopkgtest ./ ../korravane_*.deb -- null, in the first clone.
 
 The built packages, the lintian report and every step's log are kept in the logs folder. With
 --compiler-cache the first build goes through ccache, its cache kept in the cache folder, so
 that CI compiles only what changed; a build daemon has no such cache, and without the option
 neither has this check. Needs root (debootstrap, chroot, mounts).
 
-  python3 tools/package_check.py --release trixie [--reproducible] [--compiler-cache]
+  python3 tools/package_check.py --release trixie [--reproducible] [--plain-build]
+                                  [--compiler-cache]
 """
 
 import argparse
@@ -99,6 +104,15 @@ def rebuild_elsewhere(machine, logs):
         % ", ".join(os.path.basename(f) for f in first))
 
 
+def plain_build(machine, logs):
+    """A contributor's first try: CMake's plain commands, with the Build-Depends alone."""
+    machine.run_as_player("cd %s && cmake -S . -B build -G Ninja && cmake --build build && "
+                          "ctest --test-dir build" % CLONE, "plain-build.log", BUILD_TIMEOUT)
+    for line in open(os.path.join(logs, "plain-build.log"), errors="replace"):
+        if line.startswith("-- Left out") or "tests passed" in line:
+            log("plain build: %s" % line.strip())
+
+
 def same_bytes(a, b):
     return subprocess.run(["cmp", "--quiet", a, b]).returncode == 0
 
@@ -141,7 +155,7 @@ def keep_packages(machine, logs):
     log("the packages are in %s" % kept)
 
 
-def check(release, cache, logs, reproducible, use_compiler_cache):
+def check(release, cache, logs, reproducible, plain, use_compiler_cache):
     repositories = step("the mirror", lambda: debian_repositories(release))
     base = step("base system", lambda: base_system(release, cache, repositories, logs))
     with Machine("package", base, cache, repositories, logs, x_server=False) as machine:
@@ -156,6 +170,8 @@ def check(release, cache, logs, reproducible, use_compiler_cache):
             step("build", lambda: build(machine, logs, compiler_cache))
             if reproducible:
                 step("reproducible", lambda: rebuild_elsewhere(machine, logs))
+            if plain:
+                step("plain build", lambda: plain_build(machine, logs))
             step("lintian and autopkgtest installed", lambda: install_checkers(machine))
             step("lintian", lambda: lintian(machine, logs))
             step("autopkgtest", lambda: autopkgtest(machine))
@@ -173,6 +189,8 @@ def main():
                         "(default: a new folder)")
     parser.add_argument("--reproducible", action="store_true",
                         help="build the binary packages a second time elsewhere and compare")
+    parser.add_argument("--plain-build", action="store_true",
+                        help="the plain CMake build and its tests, with the Build-Depends alone")
     parser.add_argument("--compiler-cache", action="store_true",
                         help="the first build through ccache, with a cache that outlives it")
     args = parser.parse_args()
@@ -190,7 +208,7 @@ def main():
     log("package check in Debian %s; logs in %s" % (args.release, logs))
     started = time.monotonic()
     try:
-        check(args.release, cache_folder(args.cache), logs, args.reproducible,
+        check(args.release, cache_folder(args.cache), logs, args.reproducible, args.plain_build,
               args.compiler_cache)
     except (StepFailed, Failure) as error:
         print("package-check: FAILED: %s" % error, file=sys.stderr, flush=True)
