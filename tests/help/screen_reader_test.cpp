@@ -52,9 +52,13 @@ QString textOf(QAccessibleEvent* event) {
 }
 
 void record(QAccessibleEvent* event) {
-    if (recording != nullptr) {
-        recording->push_back({event->type(), event->object(), textOf(event)});
+    if (recording == nullptr) {
+        return;
     }
+    // Qt 6.11 tells of a destroyed widget from QWidget's destructor, when the rest of it is
+    // gone already: nothing of it can be read then.
+    const bool destroyed = event->type() == QAccessible::ObjectDestroyed;
+    recording->push_back({event->type(), event->object(), destroyed ? QString() : textOf(event)});
 }
 
 QPlatformAccessibility& platformAccessibility() {
@@ -121,6 +125,9 @@ protected:
 
 TEST_F(ScreenReader, TheWindowsAndThePlayfieldSayWhatTheyAre) {
     help::FrmInfo frmInfo([](ui::Form&) {});
+    // A screen reader reads windows that are shown; Qt 6.11 names no hidden window.
+    form().show();
+    frmInfo.show();
     struct Case {
         const char* what;
         QWidget& widget;
