@@ -20,7 +20,8 @@ package's Build-Depends.
      (configuring says which test groups it left out, for want of what);
   5. lintian: the release's own lintian, installed after the builds, checks the source and
      binary packages: no tag may be reported but initial-upload-closes-no-bugs (this package
-     is not uploaded to Debian, and there is no bug that announced it);
+     is not uploaded to Debian, and there is no bug that announced it), and on a stable
+     release newer-standards-version (the package follows unstable's policy);
   6. autopkgtest: sudo autopkgtest ./ ../korravane_*.deb -- null, in the first clone.
 
 The built packages, the lintian report and every step's log are kept in the logs folder. With
@@ -55,6 +56,9 @@ SECOND_CLONE = "second/a-clone-at-a-path-of-another-length/korravane"
 BUILD_TIMEOUT = 60 * 60
 # Tags lintian may report. This package is not uploaded to Debian: no bug announced it.
 ALLOWED_TAGS = ["initial-upload-closes-no-bugs"]
+# And on a stable release: the source package follows unstable's Debian policy, which is newer
+# than what a stable release's lintian knows, as a backport's does.
+ALLOWED_ON_STABLE = ["newer-standards-version"]
 
 
 def build(machine, logs, compiler_cache):
@@ -124,17 +128,19 @@ def install_checkers(machine):
                     "checkers.log", timeout=BUILD_TIMEOUT)
 
 
-def lintian(machine, logs):
+def lintian(machine, logs, release):
     """The release's own lintian on the source and binary packages, every tag shown."""
     changes = [f for f in built_files(machine, ".") if f.endswith(".changes")]
     if len(changes) != 1:
         raise Failure("the build left %d .changes files, not one: %s" % (len(changes), changes))
     report = os.path.join(logs, "lintian.log")
+    allowed = ALLOWED_TAGS + (ALLOWED_ON_STABLE if release != UNSTABLE else [])
     machine.run_as_player(
         "lintian --version && lintian --pedantic --info --display-experimental "
-        "--suppress-tags %s --fail-on error,warning,info,pedantic,experimental %s"
-        % (",".join(ALLOWED_TAGS), changes[0]), "lintian.log", 1800)
-    log("lintian: no tag but %s; its report is %s" % (", ".join(ALLOWED_TAGS), report))
+        "--show-overrides --suppress-tags %s "
+        "--fail-on error,warning,info,pedantic,experimental %s"
+        % (",".join(allowed), changes[0]), "lintian.log", 1800)
+    log("lintian: no tag but %s; its report is %s" % (", ".join(allowed), report))
     for line in open(report, errors="replace"):
         if line.startswith("Lintian v"):
             log("lintian: %s" % line.strip())
@@ -173,7 +179,7 @@ def check(release, cache, logs, reproducible, plain, use_compiler_cache):
             if plain:
                 step("plain build", lambda: plain_build(machine, logs))
             step("lintian and autopkgtest installed", lambda: install_checkers(machine))
-            step("lintian", lambda: lintian(machine, logs))
+            step("lintian", lambda: lintian(machine, logs, release))
             step("autopkgtest", lambda: autopkgtest(machine))
         finally:
             keep_packages(machine, logs)
