@@ -19,9 +19,8 @@ package's Build-Depends.
          cmake -S . -B build -G Ninja && cmake --build build && ctest --test-dir build
      (configuring says which test groups it left out, for want of what);
   5. lintian: the release's own lintian, installed after the builds, checks the source and
-     binary packages: no tag may be reported but initial-upload-closes-no-bugs (this package
-     is not uploaded to Debian, and there is no bug that announced it), and on a stable
-     release newer-standards-version (the package follows unstable's policy);
+     binary packages with every tag shown; any tag fails the check but the few that
+     LINTIAN_ALLOWED below lets through, each with its reason;
   6. autopkgtest: sudo autopkgtest ./ ../korravane_*.deb -- null, in the first clone.
 
 The built packages, the lintian report and every step's log are kept in the logs folder. With
@@ -36,6 +35,7 @@ neither has this check. Needs root (debootstrap, chroot, mounts).
 import argparse
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -54,11 +54,17 @@ CLONE = "korravane"
 # The second build's clone: another path, of another length.
 SECOND_CLONE = "second/a-clone-at-a-path-of-another-length/korravane"
 BUILD_TIMEOUT = 60 * 60
-# Tags lintian may report. This package is not uploaded to Debian: no bug announced it.
-ALLOWED_TAGS = ["initial-upload-closes-no-bugs"]
-# And on a stable release: the source package follows unstable's Debian policy, which is newer
-# than what a stable release's lintian knows, as a backport's does.
-ALLOWED_ON_STABLE = ["newer-standards-version"]
+# What lintian may report, as (releases, the tag with the start of its context, why); any other
+# tag it reports fails the check.
+LINTIAN_ALLOWED = [
+    (None, "initial-upload-closes-no-bugs",
+     "this package is not uploaded to Debian: no bug announced it"),
+    (RELEASES, "newer-standards-version",
+     "the source package follows unstable's policy, newer than a stable release's lintian "
+     "knows, as a backport's does"),
+    (None, "unused-override spelling-error-in-binary upto",
+     "the score's caption says \"upto\", which only some releases' lintian call a misspelling"),
+]
 
 
 def build(machine, logs, compiler_cache):
@@ -129,21 +135,32 @@ def install_checkers(machine):
 
 
 def lintian(machine, logs, release):
-    """The release's own lintian on the source and binary packages, every tag shown."""
+    """The release's own lintian on the source and binary packages, every tag shown; any tag but
+    those let through for the release fails."""
     changes = [f for f in built_files(machine, ".") if f.endswith(".changes")]
     if len(changes) != 1:
         raise Failure("the build left %d .changes files, not one: %s" % (len(changes), changes))
     report = os.path.join(logs, "lintian.log")
-    allowed = ALLOWED_TAGS + (ALLOWED_ON_STABLE if release != UNSTABLE else [])
-    machine.run_as_player(
-        "lintian --version && lintian --pedantic --info --display-experimental "
-        "--show-overrides --suppress-tags %s "
-        "--fail-on error,warning,info,pedantic,experimental %s"
-        % (",".join(allowed), changes[0]), "lintian.log", 1800)
-    log("lintian: no tag but %s; its report is %s" % (", ".join(allowed), report))
-    for line in open(report, errors="replace"):
+    machine.run_as_player("lintian --version && lintian --pedantic --info --display-experimental "
+                          "--show-overrides %s" % changes[0], "lintian.log", 1800)
+    with open(report, errors="replace") as f:
+        lines = f.read().splitlines()
+    found = [line for line in lines if re.match(r"[EWIPX]: ", line)]
+    allowed = [tag for releases, tag, _ in LINTIAN_ALLOWED if releases is None or release in releases]
+    unexpected = [line for line in found
+                  if not any(re.match(r"[EWIPX]: korravane( source)?: %s\b" % re.escape(tag), line)
+                             for tag in allowed)]
+    for line in lines:
         if line.startswith("Lintian v"):
-            log("lintian: %s" % line.strip())
+            log("lintian: %s" % line)
+    for line in found:
+        log("lintian: %s%s" % (line, "" if line in unexpected else " (let through)"))
+    for releases, tag, why in LINTIAN_ALLOWED:
+        if releases is None or release in releases:
+            log("lintian: let through: %s, as %s" % (tag, why))
+    if unexpected:
+        raise Failure("lintian reported %d tags that are not let through; its report is %s"
+                      % (len(unexpected), report))
 
 
 def autopkgtest(machine):
