@@ -348,10 +348,11 @@ class Machine:
         return {"CMAKE_CXX_COMPILER_LAUNCHER": "ccache", "CCACHE_DIR": COMPILER_CACHE,
                 "CCACHE_BASEDIR": "/home/%s" % PLAYER, "CCACHE_MAXSIZE": "3G"}
 
-    def start_as_player(self, command, display, log_name, env=None):
+    def start_as_player(self, command, display, log_name, env=None, offline=False):
         """Starts a login shell of the player's that runs command in the player's home, on the
         given X display (or none), with the given environment besides the login's own, and
-        returns it with the path of its log."""
+        returns it with the path of its log. Offline, it runs in a network namespace of its own,
+        which has no network but its own loopback."""
         log_path = os.path.join(self.logs, log_name)
         variables = dict(env or {}, **({"DISPLAY": display} if display else {}))
         inner = "".join("export %s=%s; " % (name, shlex.quote(value))
@@ -359,14 +360,15 @@ class Machine:
         env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "LANG": "C.UTF-8", "TERM": "dumb"}
         with open(log_path, "ab") as out:
             process = subprocess.Popen(
-                ["chroot", self.root, "runuser", "--login", PLAYER, "-c", inner],
+                (["unshare", "--net"] if offline else [])
+                + ["chroot", self.root, "runuser", "--login", PLAYER, "-c", inner],
                 stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, env=env,
                 start_new_session=True)
         return process, log_path
 
-    def run_as_player(self, command, log_name, timeout, env=None):
+    def run_as_player(self, command, log_name, timeout, env=None, offline=False):
         """Runs command as the player to its end, which must be status 0."""
-        process, log_path = self.start_as_player(command, None, log_name, env)
+        process, log_path = self.start_as_player(command, None, log_name, env, offline)
         try:
             status = process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:

@@ -10,7 +10,8 @@ package's Build-Depends.
          sudo apt-get build-dep ./
          bash tools/orig-tarball.sh
          dpkg-buildpackage -us -uc
-     which builds the source package and the binary packages, the unit tests included;
+     which builds the source package and the binary packages, the unit tests included, the
+     last two commands with no network (a network namespace of their own);
   3. with --reproducible: in a second clone at a longer path, under another umask, time zone
      and locale, the user runs dpkg-buildpackage -us -uc -b with no step before it; the two
      builds' binary packages must be the same bytes;
@@ -73,8 +74,9 @@ def build(machine, logs, compiler_cache):
     machine.run_as_player("git clone -q /tmp/korravane.bundle %s" % CLONE, "build.log", 300)
     machine.run_as_player("cd %s && sudo DEBIAN_FRONTEND=noninteractive apt-get build-dep -y ./"
                           % CLONE, "build-depends.log", BUILD_TIMEOUT)
+    # Offline, as a build daemon builds: the build must fetch nothing.
     machine.run_as_player("cd %s && bash tools/orig-tarball.sh && dpkg-buildpackage -us -uc"
-                          % CLONE, "build.log", BUILD_TIMEOUT, compiler_cache)
+                          % CLONE, "build.log", BUILD_TIMEOUT, compiler_cache, offline=True)
     log("build: %s" % ", ".join(sorted(built_files(machine, "."))))
 
 
@@ -93,7 +95,7 @@ def rebuild_elsewhere(machine, logs):
     machine.run_as_player(
         "mkdir -p %s && git clone -q /tmp/korravane.bundle %s && cd %s && umask 0002 && "
         "TZ=Pacific/Auckland LC_ALL=C dpkg-buildpackage -us -uc -b"
-        % (parent, SECOND_CLONE, SECOND_CLONE), "second-build.log", BUILD_TIMEOUT)
+        % (parent, SECOND_CLONE, SECOND_CLONE), "second-build.log", BUILD_TIMEOUT, offline=True)
     home = machine.path("/home/%s" % PLAYER)
     first = sorted(f for f in built_files(machine, ".") if f.endswith(".deb"))
     second = sorted(f for f in built_files(machine, parent) if f.endswith(".deb"))
