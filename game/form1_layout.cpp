@@ -8,8 +8,10 @@ namespace game {
 
 using ui::FillStyle;
 using ui::Frame;
+using ui::fromBgr;
 using ui::Label;
 using ui::Picture;
+using ui::setAccessibleRole;
 using ui::Shape;
 
 namespace {
@@ -55,7 +57,7 @@ Label& creditLabel(QWidget& window, float left, float top, float width, float he
     label->setFont(font);
     // Dark green straight on the window's background.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ui::fromBgr(32768));
+    palette.setColor(QPalette::WindowText, fromBgr(32768));
     label->setPalette(palette);
     return *label;
 }
@@ -64,7 +66,7 @@ Label& creditLabel(QWidget& window, float left, float top, float width, float he
 
 // The labels are children of the window, which owns and deletes them.
 Form1Layout::Form1Layout(QWidget& window)
-    : boundary(*new Frame(window, 150, 165, 7000, 5175, ui::fromBgr(12632256))),
+    : boundary(*new Frame(window, 150, 165, 7000, 5175, fromBgr(12632256))),
       Image1(
           boundary.add<Picture>(QStringLiteral(":/assets/city-harbour.jpg"), 0, -30, 7050, 5205)),
       wall(boundary, boundary.add<Shape>(templateBlock())),
@@ -84,7 +86,7 @@ Form1Layout::Form1Layout(QWidget& window)
 // changes (a lost chance, an extra chance); the score changes with nearly every tick, so it is
 // a status bar, read when the player asks for it.
 void Form1Layout::describeForScreenReaders() {
-    ui::setAccessibleRole(boundary, QAccessible::Canvas);
+    setAccessibleRole(boundary, QAccessible::Canvas);
     boundary.setAccessibleName(QStringLiteral("Playfield"));
     boundary.setAccessibleDescription(QStringLiteral(
         "A cave seen from the side. Red ceiling blocks hang from the top and brown floor blocks "
@@ -92,7 +94,7 @@ void Form1Layout::describeForScreenReaders() {
         "column to the left. The yellow box flies in the second column: Up and Down move it, "
         "Right and Left step the floor forward and back. A ceiling that comes down past the top "
         "of the box costs a chance."));
-    ui::setAccessibleRole(lblScore, QAccessible::StatusBar);
+    setAccessibleRole(lblScore, QAccessible::StatusBar);
     lblChances.announceChanges();
 }
 
