@@ -1,6 +1,6 @@
 // Micro-benchmarks of the game window on the offscreen platform: no display needed, and no
 // window manager or X server in the figures.
-#include "bench/bench_window.h"
+#include "bench_window.h"
 #include "game/identity.h"
 #include "ui/program.h"
 

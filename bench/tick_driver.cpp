@@ -9,10 +9,10 @@
 // no crash, no crash pause. With --interval 0 the tick stands still (as after F1 and the help
 // window's close box) and the window waits for key presses until it is closed; --seconds 0
 // runs until then too.
-#include "bench/tick_stats.h"
 #include "desktop/desktop.h"
 #include "game/identity.h"
 #include "help/module1.h"
+#include "tick_stats.h"
 #include "ui/desktop.h"
 #include "ui/program.h"
 
