@@ -21,8 +21,8 @@ class StopWhileReporting {
 public:
     StopWhileReporting() {
         stopped = true;
-        // Nothing ticks behind the report: no crash, no game-over box over it, and no status
-        // but the error's.
+        // Nothing ticks behind the report: no handler runs and no other message box opens over
+        // it, and no status but the error's.
         Timer::stopAll();
     }
     ~StopWhileReporting() { stopped = false; }

@@ -19,7 +19,7 @@ Program::Program(const ProgramInfo& info) : info_(info) {
     // Wayland shells find the icon and group the windows with the launcher by its name.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(info.desktopFileName));
     // The windows decide when the program ends (endIfNoWindowIsLeft): between one window and the
-    // next, the startup help window and the game window, none is open, and that must not end it.
+    // next, a startup window and the main one, none may be open, and that must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
