@@ -1,7 +1,8 @@
 // Micro-benchmarks of the game window on the offscreen platform: no display needed, and no
 // window manager or X server in the figures.
-#include "bench/bench_window.h"
-#include "ui/application.h"
+#include "bench_window.h"
+#include "game/identity.h"
+#include "ui/program.h"
 
 #include <QApplication>
 
@@ -16,7 +17,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication app(argc, argv);
-    ui::prepareApplication();
+    ui::Program program(game::identity());
+    const ui::ScopedProgram inPlace(program);
     benchmark::RunSpecifiedBenchmarks();
     bench::closeGameWindow();
     benchmark::Shutdown();

@@ -1,4 +1,4 @@
-#include "bench/bench_window.h"
+#include "bench_window.h"
 
 #include "help/module1.h"
 

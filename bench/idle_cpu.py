@@ -38,7 +38,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
-    program = str(Path(args.build) / "help" / "korravane")
+    program = str(Path(args.build) / "korravane")
     results = []
     with measure.x_session(args) as x:
         for run in range(args.runs):

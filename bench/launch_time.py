@@ -33,7 +33,7 @@ def main():
     args = parser.parse_args()
     build = Path(args.build)
     probe = str(build / "bench" / "x_probe")
-    game = ("Help", str(build / "help" / "korravane"))
+    game = ("Help", str(build / "korravane"))
     peers = [("Minimal dialog", str(build / "bench" / "minimal_dialog")),
              ("Button dialog", str(build / "bench" / "button_dialog"))]
     times = {which: [] for which in [game] + peers}

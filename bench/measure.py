@@ -89,7 +89,7 @@ def load_average():
 
 def build_dir_arg(parser):
     parser.add_argument("--build", default="build",
-                        help="build directory with help/korravane and bench/ (default: build)")
+                        help="build directory with korravane and bench/ (default: build)")
     parser.add_argument("--display", type=int, default=None,
                         help="first X display number tried (default: 70; taken ones are skipped)")
     parser.add_argument("--scale", type=float, default=1,

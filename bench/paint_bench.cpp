@@ -1,6 +1,6 @@
 // One full repaint of the playfield, as the frame's paint event does it, into an image of the
 // frame's size in device pixels.
-#include "bench/bench_window.h"
+#include "bench_window.h"
 
 #include <QImage>
 #include <QPainter>

@@ -50,7 +50,7 @@ def main():
     games, peaks = [], {title: [] for title in peers}
     with measure.x_session(args) as x:
         for _ in range(args.runs):
-            games.append(game_peak(x, str(build / "help" / "korravane")))
+            games.append(game_peak(x, str(build / "korravane")))
             for title, program in peers.items():
                 peaks[title].append(peer_peak(x, str(build / "bench" / program), title))
     g = measure.median(games)

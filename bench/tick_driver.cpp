@@ -9,10 +9,12 @@
 // no crash, no crash pause. With --interval 0 the tick stands still (as after F1 and the help
 // window's close box) and the window waits for key presses until it is closed; --seconds 0
 // runs until then too.
-#include "bench/tick_stats.h"
 #include "desktop/desktop.h"
+#include "game/identity.h"
 #include "help/module1.h"
-#include "ui/application.h"
+#include "tick_stats.h"
+#include "ui/desktop.h"
+#include "ui/program.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -57,8 +59,10 @@ void report(const bench::TickStats& stats, int crashes) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    ui::prepareApplication();
+    ui::Program program(game::identity());
+    const ui::ScopedProgram programInPlace(program);
     desktop::Desktop desktop;
+    const ui::ScopedDesktop desktopInPlace(desktop);
     const Options options = parse(app);
 
     help::Module1 module1;

@@ -1,5 +1,5 @@
 // The two handlers that run during play: the tick and a step forward.
-#include "bench/bench_window.h"
+#include "bench_window.h"
 #include "ui/keys.h"
 
 #include <benchmark/benchmark.h>

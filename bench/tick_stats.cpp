@@ -1,4 +1,4 @@
-#include "bench/tick_stats.h"
+#include "tick_stats.h"
 
 #include <sys/resource.h>
 

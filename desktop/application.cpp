@@ -29,11 +29,11 @@ bool displayAvailable() {
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 }
 
-int reportNoDisplay() {
-    std::fputs("korravane: no display to open the game window on (neither DISPLAY nor "
-               "WAYLAND_DISPLAY is set); "
-               "to try it without a desktop, run: xvfb-run -a korravane\n",
-               stderr);
+int reportNoDisplay(const char* command) {
+    std::fprintf(stderr,
+                 "%s: no display to open the game window on (neither DISPLAY nor WAYLAND_DISPLAY "
+                 "is set); to try it without a desktop, run: xvfb-run -a %s\n",
+                 command, command);
     return 1;
 }
 

@@ -8,9 +8,9 @@ namespace desktop {
 
 // Whether the toolkit will find a screen to open windows on.
 bool displayAvailable();
-// Says in one line that there is no display and how to play without one; returns the exit
-// status.
-int reportNoDisplay();
+// Says in one line, in the name of the command that started the program, that there is no
+// display and how to play without one; returns the exit status.
+int reportNoDisplay(const char* command);
 
 // The windowing platform to run on when the player has named none (QT_QPA_PLATFORM): X11
 // wherever an X server is named, since only there can the program centre its windows, with

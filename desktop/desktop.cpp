@@ -12,8 +12,6 @@ Desktop::Desktop()
     // draws none, with minimise and maximise buttons, whatever the windows ask for.
     : ownTitleBars_(QGuiApplication::platformName() == QLatin1String("wayland") &&
                     !compositorDrawsTitleBars(compositorInterfaces())) {
-    // Wayland shells find the icon and group the windows with the launcher by its name.
-    QGuiApplication::setDesktopFileName(QStringLiteral(KORRAVANE_APP_ID));
 }
 
 void Desktop::showWindow(QWidget& window) {

@@ -11,12 +11,11 @@ namespace desktop {
 // The desktop the program runs on, and all it remembers of it: the frame the window manager
 // drew round the last window, a held key's repeats, the modal window being brought back to the
 // front, the sound theme, whether it draws the windows' title bars. main makes one for the whole
-// run; a test makes one afresh for each case. It puts itself in place for its lifetime: the
-// runtime's windows and services reach it through ui::desktop().
+// run; a test makes one afresh for each case. Whoever makes it puts it in place
+// (ui::ScopedDesktop): the runtime's windows and services reach it through ui::desktop().
 class Desktop final : public ui::Desktop {
 public:
-    // Names the windows after the game's launcher entry. Make it once the application object
-    // exists.
+    // Make it once the application object exists.
     Desktop();
 
     void showWindow(QWidget& window) override;
@@ -34,7 +33,6 @@ private:
     Bell bell_;
     // Natively on Wayland, where the compositor draws no title bars.
     bool ownTitleBars_;
-    ui::ScopedDesktop inPlace_{*this};
 };
 
 } // namespace desktop

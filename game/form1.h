@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/form1_layout.h"
 #include "game/help_link.h"
 #include "ui/form.h"
-#include "ui/form1_layout.h"
 #include "ui/numbers.h"
 
 namespace game {
@@ -10,7 +10,7 @@ namespace game {
 // The game window. Its controls' properties are the game state; the variables below are the
 // rest of it. The handlers live in one file each: building (form1_load.cpp), the tick
 // (form1_tick.cpp), the keys (form1_keys.cpp) and the end of the game (form1_end.cpp).
-class Form1 final : public ui::Form, public ui::Form1Layout {
+class Form1 final : public ui::Form, public Form1Layout {
 public:
     explicit Form1(HelpLink help);
 

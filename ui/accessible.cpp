@@ -11,7 +11,7 @@ namespace ui {
 
 namespace {
 
-constexpr const char* roleProperty = "korravaneAccessibleRole";
+constexpr const char* roleProperty = "uiAccessibleRole";
 
 // The role set by setAccessibleRole, if any.
 std::optional<QAccessible::Role> accessibleRole(const QWidget& widget) {

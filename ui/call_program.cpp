@@ -1,5 +1,6 @@
 #include "ui/call_program.h"
 
+#include "ui/program.h"
 #include "ui/services.h"
 #include "ui/timer.h"
 
@@ -20,8 +21,8 @@ class StopWhileReporting {
 public:
     StopWhileReporting() {
         stopped = true;
-        // Nothing ticks behind the report: no crash, no game-over box over it, and no status
-        // but the error's.
+        // Nothing ticks behind the report: no handler runs and no other message box opens over
+        // it, and no status but the error's.
         Timer::stopAll();
     }
     ~StopWhileReporting() { stopped = false; }
@@ -29,11 +30,15 @@ public:
     StopWhileReporting& operator=(const StopWhileReporting&) = delete;
 };
 
+// On standard error the line starts with the program's command, as a command-line tool's does;
+// the message box is titled with the program's name.
 [[noreturn]] void report(const QString& line) {
     const StopWhileReporting stop;
-    std::fprintf(stderr, "korravane: %s\n", qUtf8Printable(line));
+    const ProgramInfo& info = program().info();
+    std::fprintf(stderr, "%s: %s\n", info.command, qUtf8Printable(line));
     std::fflush(stderr);
-    MsgBox("The game stopped because of an error.\n\n" + line, MessageStyle::Critical, "Korravane");
+    MsgBox(QString::fromUtf8(info.errorHeadline) + "\n\n" + line, MessageStyle::Critical,
+           QString::fromUtf8(info.name));
     End(failureStatus);
 }
 

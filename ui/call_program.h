@@ -8,7 +8,7 @@
 namespace ui {
 
 // Reports an error that stopped the program, to the player in a message box and on standard
-// error, and ends the process with a non-zero status. The game stops first: every timer stops,
+// error, and ends the process with a non-zero status. The program stops first: every timer stops,
 // and no program code runs while the report is open.
 [[noreturn]] void reportFatal(const RunTimeError& error);
 [[noreturn]] void reportFatal(const std::exception& error);

@@ -41,12 +41,7 @@ Desktop& desktop() {
     return *inPlace();
 }
 
-ScopedDesktop::ScopedDesktop(Desktop& replacement) : previous_(inPlace()) {
-    inPlace() = &replacement;
-}
-
-ScopedDesktop::~ScopedDesktop() {
-    inPlace() = previous_;
+ScopedDesktop::ScopedDesktop(Desktop& replacement) : ScopedInPlace(inPlace(), replacement) {
 }
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/in_place.h"
+
 class QKeyEvent;
 class QWidget;
 
@@ -43,16 +45,10 @@ public:
 // The desktop in place: the toolkit alone unless one has been put in place.
 Desktop& desktop();
 
-// Puts a desktop in place for its lifetime.
-class ScopedDesktop {
+// Puts a desktop in place for its lifetime: main puts the real one in place for the run.
+class ScopedDesktop : public ScopedInPlace<Desktop> {
 public:
     explicit ScopedDesktop(Desktop& replacement);
-    ~ScopedDesktop();
-    ScopedDesktop(const ScopedDesktop&) = delete;
-    ScopedDesktop& operator=(const ScopedDesktop&) = delete;
-
-private:
-    Desktop* previous_;
 };
 
 } // namespace ui

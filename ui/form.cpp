@@ -8,39 +8,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 
 namespace ui {
 
-namespace {
-
-int loadedForms = 0;
-
-} // namespace
-
 Form::Form(const QString& caption, float clientWidth, float clientHeight, QAccessible::Role role)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      loaded_(std::in_place, program()) {
     setAccessibleRole(*this, role);
-    ++loadedForms;
     setWindowTitle(caption);
     setFixedSize(toPixels(clientWidth), toPixels(clientHeight));
     setAutoFillBackground(true);
     // A form with no control that takes the keyboard has it itself, so that a screen reader is
     // told where the keyboard went as the window becomes active.
     setFocusPolicy(Qt::StrongFocus);
-}
-
-Form::~Form() {
-    if (loaded_) {
-        --loadedForms;
-    }
-}
-
-int Form::loadedCount() {
-    return loadedForms;
 }
 
 void Form::load() {
@@ -67,16 +50,16 @@ void Form::unload() {
     if (!loaded_) {
         return;
     }
-    loaded_ = false;
-    --loadedForms;
+    const Program& loadedIn = loaded_->program();
+    loaded_.reset();
     hide();
     if (modalLoop_ != nullptr) {
         // The modal showing returns to its caller, which goes on.
         modalLoop_->quit();
-    } else if (loadedForms == 0) {
-        // The program ends when no window is left. Only a modeless window can be the last one
-        // here: a modal one hands control back to the code that showed it.
-        QCoreApplication::quit();
+    } else {
+        // Only a modeless window can be the program's last one here: a modal one hands control
+        // back to the code that showed it.
+        loadedIn.endIfNoWindowIsLeft();
     }
 }
 

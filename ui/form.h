@@ -1,9 +1,12 @@
 #pragma once
 
 #include "ui/numbers.h"
+#include "ui/program.h"
 
 #include <QAccessible>
 #include <QWidget>
+
+#include <optional>
 
 class QEventLoop;
 class QKeyEvent;
@@ -13,7 +16,8 @@ namespace ui {
 // A top-level window with a fixed client size in twips, a caption, a close box and no minimise
 // or maximise button, centred on the screen at every showing, where the desktop places it
 // (ui/desktop.h). It is either loaded or unloaded: unloading hides it for good and whoever owns it
-// destroys it (see FormSlot); it is never merely hidden. A screen reader is told it is the
+// destroys it (see FormSlot); it is never merely hidden. It is loaded in the program in place when
+// it is made (ui/program.h). A screen reader is told it is the
 // program's window (a frame), or a dialog.
 //
 // A form names no owner window, modal or not: a window that names one is placed, moved and
@@ -23,7 +27,6 @@ class Form : public QWidget {
 public:
     Form(const QString& caption, float clientWidth, float clientHeight,
          QAccessible::Role role = QAccessible::Window);
-    ~Form() override;
 
     // Runs the load handler; whoever holds the window calls it once, right after construction.
     void load();
@@ -32,10 +35,7 @@ public:
     // Modal: returns when the window has been unloaded; meanwhile no other window takes input.
     void showModal();
     void unload();
-    bool isLoaded() const { return loaded_; }
-
-    // How many windows are loaded in the process.
-    static int loadedCount();
+    bool isLoaded() const { return loaded_.has_value(); }
 
 protected:
     virtual void Form_Load() {}
@@ -51,7 +51,7 @@ protected:
 private:
     void keyDown(const QKeyEvent& key);
 
-    bool loaded_ = true;
+    std::optional<Program::LoadedWindow> loaded_;
     QEventLoop* modalLoop_ = nullptr;
 };
 

@@ -7,9 +7,9 @@
 
 #include <optional>
 
-// Reading a picture at the size it is drawn at. Both the game and the build-time tool that
+// Reading a picture at the size it is drawn at. Both the runtime and the build-time tool that
 // prepares copies for the executable (tools/raw_picture) read pictures through here, so a
-// prepared copy holds exactly the pixels the game would decode at that size.
+// prepared copy holds exactly the pixels the runtime would decode at that size.
 namespace ui {
 
 // A picture file read at exactly the given size, stretched to it.

@@ -7,7 +7,7 @@ namespace ui {
 namespace {
 
 // SplitMix64: a fast generator with a 64-bit state whose outputs pass the usual statistical
-// batteries; plenty for a game.
+// batteries; plenty for games.
 std::uint64_t splitMix64(std::uint64_t& state) {
     std::uint64_t z = (state += 0x9e3779b97f4a7c15);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;

@@ -18,12 +18,7 @@ Services& services() {
     return *current();
 }
 
-ScopedServices::ScopedServices(Services& replacement) : previous_(current()) {
-    current() = &replacement;
-}
-
-ScopedServices::~ScopedServices() {
-    current() = previous_;
+ScopedServices::ScopedServices(Services& replacement) : ScopedInPlace(current(), replacement) {
 }
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/in_place.h"
+
 #include <QString>
 
 #include <cstdlib>
@@ -29,15 +31,9 @@ public:
 Services& services();
 
 // Puts other services in place for its lifetime (tests).
-class ScopedServices {
+class ScopedServices : public ScopedInPlace<Services> {
 public:
     explicit ScopedServices(Services& replacement);
-    ~ScopedServices();
-    ScopedServices(const ScopedServices&) = delete;
-    ScopedServices& operator=(const ScopedServices&) = delete;
-
-private:
-    Services* previous_;
 };
 
 // The names program code calls them by.

@@ -18,7 +18,7 @@ std::vector<Timer*>& allTimers() {
 } // namespace
 
 Timer::Timer(Long interval) : interval_(interval) {
-    // A coarse timer may drift by several per cent; the game's speed is its tick.
+    // A coarse timer may drift by several per cent; a program's speed may be its tick.
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { callProgram(handler_); });
     allTimers().push_back(this);

@@ -19,7 +19,7 @@ public:
     Timer& operator=(const Timer&) = delete;
 
     // Stops every timer of the program, whatever its Interval says: a run-time error stops the
-    // game before it is reported.
+    // program before it is reported.
     static void stopAll();
 
     Long interval() const { return interval_; }

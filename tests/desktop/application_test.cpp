@@ -1,5 +1,4 @@
 #include "desktop/application.h"
-#include "desktop/desktop.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -106,9 +105,8 @@ TEST_F(Environment, CommandLineIsUnchangedWhenThePlayerNamedAPlatform) {
 }
 
 // Wayland shells find the window's icon, and group it with its launcher, by the launcher
-// entry's name.
-TEST(Desktop, NamesTheWindowsAfterTheLauncherEntry) {
-    const desktop::Desktop desktop;
+// entry's name: the game's program, which the tests run in as main runs the game, gives it.
+TEST(Program, NamesTheWindowsAfterTheGamesLauncherEntry) {
     const QString entry = QStringLiteral(DESKTOP_ENTRIES "/") + QGuiApplication::desktopFileName() +
                           QStringLiteral(".desktop");
     EXPECT_TRUE(QFileInfo(entry).isFile()) << qUtf8Printable(entry);

@@ -1,6 +1,7 @@
 // A window is centred on the screen, in the part of it that the desktop's panels leave free, not
 // on the whole screen. The headless platform has no panels, so the test gives the screen some.
 #include "desktop/desktop.h"
+#include "ui/desktop.h"
 #include "ui/form.h"
 
 #include <QGuiApplication>
@@ -36,6 +37,7 @@ private:
 
 TEST(Centring, CentresTheWindowInTheAreaThePanelsLeaveFree) {
     desktop::Desktop desktop;
+    const ui::ScopedDesktop inPlace(desktop);
     const QRect whole = QGuiApplication::primaryScreen()->geometry();
     // A panel along the top and a dock along the left.
     const QRect free = whole.adjusted(120, 60, 0, 0);
@@ -52,6 +54,7 @@ TEST(Centring, CentresTheWindowInTheAreaThePanelsLeaveFree) {
 
 TEST(Form, IsCentredOnTheScreenWhenShown) {
     desktop::Desktop desktop;
+    const ui::ScopedDesktop inPlace(desktop);
     ui::Form form("Recording", 1500, 750);
     form.show();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -7,6 +7,7 @@
 #include "support/fake_services.h"
 #include "support/help_window.h"
 #include "support/watchdog.h"
+#include "ui/desktop.h"
 #include "ui/desktop_services.h"
 #include "ui/run_time_error.h"
 
@@ -179,6 +180,7 @@ private:
 // status. Every message box is answered 300 ms after it opens: time for many ticks.
 [[noreturn]] void errorInAStepWhileTheTickRuns() {
     desktop::Desktop desktop;
+    const ui::ScopedDesktop inPlace(desktop);
     WatchedReport services;
     ui::ScopedServices scoped(services);
     help::Module1 module1;
@@ -258,6 +260,7 @@ protected:
     }
 
     desktop::Desktop desktop;
+    ui::ScopedDesktop inPlace{desktop};
     DesktopServicesButEnd services;
     ui::ScopedServices scoped{services};
     help::Module1 module1;

@@ -3,6 +3,7 @@
 // it blocks.
 #include "desktop/desktop.h"
 #include "support/watchdog.h"
+#include "ui/desktop.h"
 #include "ui/form.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ namespace {
 
 TEST(Form, ComesStraightBackAndTakesTheKeysWhenTheWindowManagerMinimisesIt) {
     desktop::Desktop desktop;
+    const ui::ScopedDesktop inPlace(desktop);
     ui::Form other("Other", 1500, 750);
     other.show();
     ui::Form form("Recording", 1500, 750);
@@ -51,6 +53,7 @@ protected:
 
 TEST(Form, AModalWindowTakesTheKeyboardBackFromAWindowItBlocks) {
     desktop::Desktop desktop;
+    const ui::ScopedDesktop inPlace(desktop);
     ui::Form game("Game", 1500, 750);
     game.show();
     ui::Form help("Help", 1500, 750);

@@ -3,7 +3,10 @@
 // and keeps running, so that the sound can play to its end, until it is ended.
 #include "desktop/desktop.h"
 #include "game/form1.h"
+#include "game/identity.h"
+#include "ui/desktop.h"
 #include "ui/keys.h"
+#include "ui/program.h"
 
 #include <QApplication>
 
@@ -11,7 +14,10 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ui::Program program(game::identity());
+    const ui::ScopedProgram programInPlace(program);
     desktop::Desktop desktop;
+    const ui::ScopedDesktop desktopInPlace(desktop);
     ui::Integer savedinterval = 0;
     game::Form1 form(game::HelpLink{savedinterval, [] {}});
     form.load();

@@ -3,14 +3,18 @@
 // earns the chance, which the chances label shows at the next tick. Runs until it is ended.
 #include "desktop/desktop.h"
 #include "game/form1.h"
-#include "ui/application.h"
+#include "game/identity.h"
+#include "ui/desktop.h"
+#include "ui/program.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::prepareApplication();
+    ui::Program program(game::identity());
+    const ui::ScopedProgram programInPlace(program);
     desktop::Desktop desktop;
+    const ui::ScopedDesktop desktopInPlace(desktop);
     ui::Integer savedinterval = 0;
     game::Form1 form(game::HelpLink{savedinterval, [] {}});
     form.load();

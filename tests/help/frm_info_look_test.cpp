@@ -2,8 +2,8 @@
 // runs this program at 1, 1.25, 1.5, 2 and 3; QT_SCALE_FACTOR picks the ratio). The expectations
 // come from help.jpg, the 350 x 400 picture itself, and from text that Qt draws at the same ratio
 // in the game window's label fonts.
+#include "game/fonts.h"
 #include "help/frm_info.h"
-#include "ui/fonts.h"
 
 #include <QImage>
 #include <QPainter>
@@ -66,9 +66,9 @@ QImage labelText(double dpr) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setPen(Qt::black);
-    painter.setFont(ui::statusFont());
+    painter.setFont(game::statusFont());
     painter.drawText(QPointF(5, 20), QStringLiteral("Score 123450  Chances remaining 7"));
-    painter.setFont(ui::creditFont());
+    painter.setFont(game::creditFont());
     painter.drawText(QPointF(5, 48), QStringLiteral("Korravane, a cave, a yellow box"));
     return image;
 }

@@ -1,5 +1,6 @@
 #include "help/module1.h"
 #include "support/fake_services.h"
+#include "support/fresh_program.h"
 #include "support/help_window.h"
 #include "support/timer_checks.h"
 #include "support/watchdog.h"
@@ -77,6 +78,7 @@ void expectTheHelpPictureFromTheTopLeftCorner(QWidget& help, const QRect& button
 }
 
 TEST(Startup, TheHelpWindowComesFirstWithThePictureAndAFocusedCloseButton) {
+    const testing_support::FreshProgram fresh;
     FakeServices fake;
     ui::ScopedServices scoped(fake);
     help::Module1 module1;
@@ -85,7 +87,7 @@ TEST(Startup, TheHelpWindowComesFirstWithThePictureAndAFocusedCloseButton) {
         seen = true;
         // No game window yet, not even a hidden one.
         EXPECT_FALSE(module1.form1Exists());
-        EXPECT_EQ(ui::Form::loadedCount(), 1);
+        EXPECT_EQ(fresh.loadedWindows(), 1);
 
         QWidget& help = *QApplication::activeModalWidget();
         EXPECT_EQ(help.windowHandle()->transientParent(), nullptr); // a window of its own
@@ -116,6 +118,7 @@ TEST(Startup, TheHelpWindowComesFirstWithThePictureAndAFocusedCloseButton) {
 namespace {
 
 TEST(Startup, ClosingTheGameWindowByItsCloseBoxEndsTheProgramWithStatusZero) {
+    const testing_support::FreshProgram fresh;
     FakeServices fake;
     ui::ScopedServices scoped(fake);
     help::Module1 module1;
@@ -128,7 +131,7 @@ TEST(Startup, ClosingTheGameWindowByItsCloseBoxEndsTheProgramWithStatusZero) {
     EXPECT_EQ(QApplication::exec(), 0); // returns once no window is left
     EXPECT_FALSE(form.isLoaded());
     EXPECT_EQ(fake.rndCount, 30); // no tick ran: the close box runs no handler of the game
-    EXPECT_EQ(ui::Form::loadedCount(), 0);
+    EXPECT_EQ(fresh.loadedWindows(), 0);
 }
 
 } // namespace

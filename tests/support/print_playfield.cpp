@@ -1,6 +1,7 @@
 // Prints the opening playfield, one block per line, so that two runs can be compared.
+#include "game/identity.h"
 #include "help/module1.h"
-#include "ui/application.h"
+#include "ui/program.h"
 
 #include <QApplication>
 
@@ -10,7 +11,8 @@
 int main(int argc, char* argv[]) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    ui::prepareApplication();
+    ui::Program program(game::identity());
+    const ui::ScopedProgram inPlace(program);
     help::Module1 module1;
     game::Form1& form = module1.Form1();
     for (int i = 0; i <= 2 * form.maxwalls.value() + 1; ++i) {

@@ -1,4 +1,5 @@
-#include "ui/application.h"
+#include "game/identity.h"
+#include "ui/program.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
     // Death tests start the test binary afresh, so the child builds its own QApplication.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QApplication app(argc, argv);
-    ui::prepareApplication();
+    // Windows are loaded in the game's program, unless a test puts one of its own in place.
+    ui::Program program(game::identity());
+    const ui::ScopedProgram inPlace(program);
     return RUN_ALL_TESTS();
 }

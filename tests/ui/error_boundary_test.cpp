@@ -4,6 +4,7 @@
 #include "ui/control_array.h"
 #include "ui/form.h"
 #include "ui/frame.h"
+#include "ui/program.h"
 #include "ui/timer.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,18 @@ TEST(ErrorBoundaryDeathTest, ReportsEachRunTimeErrorAndEndsWithAFailureStatus) {
                                      "\n(.|\n)*message \\[critical\\] Korravane: .*\n.*" + c.report;
         EXPECT_EXIT(runGuarded(c.code), testing::ExitedWithCode(1), expected);
     }
+}
+
+// The runtime knows no program's name: the report is made in the name of the program in place.
+TEST(ErrorBoundaryDeathTest, ReportsInTheNameOfTheProgramInPlace) {
+    const auto overflowInAnotherProgram = [] {
+        ui::Program other({"Other", "other-program", "org.example.other", "Other stopped."});
+        const ui::ScopedProgram inPlace(other);
+        runGuarded([] { ui::Byte(255) + 1; });
+    };
+    EXPECT_EXIT(overflowInAnotherProgram(), testing::ExitedWithCode(1),
+                "other-program: Run-time error 1: Overflow\n(.|\n)*"
+                "message \\[critical\\] Other: Other stopped\\.\n\nRun-time error 1: Overflow");
 }
 
 TEST(ErrorBoundaryDeathTest, AnErrorInATimerHandlerStopsAtTheBoundaryNotInTheEventLoop) {

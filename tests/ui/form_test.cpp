@@ -1,4 +1,5 @@
 #include "support/fake_services.h"
+#include "support/fresh_program.h"
 #include "support/timer_checks.h"
 #include "support/watchdog.h"
 #include "ui/control_array.h"
@@ -98,16 +99,16 @@ TEST(Form, RefusesToCloseWhileAModalWindowIsOpen) {
     EXPECT_FALSE(game.isLoaded());
 }
 
-TEST(Form, CountsLoadedWindows) {
-    const int before = ui::Form::loadedCount();
+TEST(Form, CountsItselfInTheProgramWhileLoaded) {
+    const testing_support::FreshProgram fresh;
     {
         RecordingForm a;
         RecordingForm b;
-        EXPECT_EQ(ui::Form::loadedCount(), before + 2);
+        EXPECT_EQ(fresh.loadedWindows(), 2);
         a.unload();
-        EXPECT_EQ(ui::Form::loadedCount(), before + 1);
+        EXPECT_EQ(fresh.loadedWindows(), 1);
     }
-    EXPECT_EQ(ui::Form::loadedCount(), before);
+    EXPECT_EQ(fresh.loadedWindows(), 0);
 }
 
 TEST(Timer, RunsAtANonZeroIntervalStopsAtZeroAndIsNeverArmedWithoutAHandler) {

@@ -1,7 +1,7 @@
 // A picture is drawn with exactly the colours it was decoded to, whatever form the frame keeps
 // its copy in: a coarser pixel format would band the photograph's skies and water. Where a copy
 // was prepared at build time for the size it is drawn at, it holds those same pixels.
-#include "ui/form1_layout.h"
+#include "game/form1_layout.h"
 #include "ui/frame.h"
 #include "ui/picture.h"
 #include "ui/picture_file.h"
@@ -63,7 +63,7 @@ TEST(Picture, IsDrawnWithTheColoursItWasDecodedTo) {
 // the same pixels.
 TEST(Picture, TheGamePhotographIsPreparedAtRatiosOneAndTwoWithTheDecodedPixels) {
     QWidget window;
-    const ui::Form1Layout layout(window);
+    const game::Form1Layout layout(window);
     for (const double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
         const QSize size = layout.Image1.deviceSize(ratio);
@@ -113,7 +113,7 @@ TEST(Picture, ThePreparedCopyLiesInAMappingOfItsOwn) {
         GTEST_SKIP() << "the kernel maps no large pieces";
     }
     QWidget window;
-    const ui::Form1Layout layout(window);
+    const game::Form1Layout layout(window);
     const auto prepared = ui::preparedCopy(photograph, layout.Image1.deviceSize(2));
     ASSERT_TRUE(prepared.has_value());
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));

@@ -1,5 +1,6 @@
 // Unloading: a second unload of the same window changes nothing, and the program ends with
 // its last window, not while another is still loaded.
+#include "support/fresh_program.h"
 #include "support/watchdog.h"
 #include "ui/form.h"
 
@@ -18,17 +19,17 @@ ui::Form* newWindow(std::vector<std::unique_ptr<ui::Form>>& windows) {
 }
 
 TEST(Unload, ASecondUnloadOfTheSameWindowChangesNothing) {
-    const int before = ui::Form::loadedCount();
+    const testing_support::FreshProgram fresh;
     std::vector<std::unique_ptr<ui::Form>> windows;
     ui::Form* first = newWindow(windows);
     newWindow(windows);
     first->unload();
     first->unload(); // the close box of a window a handler has just unloaded, say
-    EXPECT_EQ(ui::Form::loadedCount(), before + 1);
+    EXPECT_EQ(fresh.loadedWindows(), 1);
 }
 
 TEST(Unload, TheProgramEndsWithItsLastWindowNotBefore) {
-    ASSERT_EQ(ui::Form::loadedCount(), 0);
+    const testing_support::FreshProgram fresh;
     std::vector<std::unique_ptr<ui::Form>> windows;
     ui::Form* first = newWindow(windows);
     ui::Form* second = newWindow(windows);

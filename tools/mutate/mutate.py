@@ -46,7 +46,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 # The libraries every test links: a mutant that does not compile fails here.
 LIBRARIES = ["korravane_test_support"]
-NEVER_RUN = r"^format_test$"  # CMake regular expressions: no (?:...)
+# The source checks: no fault in the code can change what they find.
+NEVER_RUN = r"^format_test$|^layers_test_"  # CMake regular expressions: no (?:...)
 E2E = r"e2e"
 
 

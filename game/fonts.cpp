@@ -1,4 +1,4 @@
-#include "ui/fonts.h"
+#include "game/fonts.h"
 
 #include <QByteArray>
 #include <QFontDatabase>
@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace ui {
+namespace game {
 
 namespace {
 
@@ -62,4 +62,4 @@ QFont homePageFont() {
     return font;
 }
 
-} // namespace ui
+} // namespace game

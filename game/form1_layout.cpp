@@ -1,10 +1,18 @@
-#include "ui/form1_layout.h"
+#include "game/form1_layout.h"
 
+#include "game/fonts.h"
 #include "ui/accessible.h"
 #include "ui/colors.h"
-#include "ui/fonts.h"
 
-namespace ui {
+namespace game {
+
+using ui::FillStyle;
+using ui::Frame;
+using ui::fromBgr;
+using ui::Label;
+using ui::Picture;
+using ui::setAccessibleRole;
+using ui::Shape;
 
 namespace {
 
@@ -90,4 +98,4 @@ void Form1Layout::describeForScreenReaders() {
     lblChances.announceChanges();
 }
 
-} // namespace ui
+} // namespace game

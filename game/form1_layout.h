@@ -7,7 +7,7 @@
 #include "ui/shape.h"
 #include "ui/timer.h"
 
-namespace ui {
+namespace game {
 
 // The game window's design: its caption and size, and the controls it holds before the game
 // builds the playfield. Positions and sizes are twips.
@@ -19,21 +19,21 @@ struct Form1Layout {
     explicit Form1Layout(QWidget& window);
 
     // The playfield: clips everything inside it. Back to front: Image1, wall(0), myself.
-    Frame& boundary;
-    Picture& Image1;
-    ControlArray wall;
-    Shape& myself;
+    ui::Frame& boundary;
+    ui::Picture& Image1;
+    ui::ControlArray wall;
+    ui::Shape& myself;
 
-    Timer Timer1;
-    Timer Timer2;
+    ui::Timer Timer1;
+    ui::Timer Timer2;
 
-    Label& lblScore;
-    Label& lblChances;
-    Label& Label1; // credit line
-    Label& Label2; // home-page line
+    ui::Label& lblScore;
+    ui::Label& lblChances;
+    ui::Label& Label1; // credit line
+    ui::Label& Label2; // home-page line
 
 private:
     void describeForScreenReaders();
 };
 
-} // namespace ui
+} // namespace game
