@@ -65,9 +65,13 @@ class StepFailed(Exception):
     """A step that did not do what it should, with its name."""
 
 
+def check_name():
+    """The running check's name, which its messages begin with: fresh-machine, package-check."""
+    return os.path.splitext(os.path.basename(sys.argv[0]))[0].replace("_", "-")
+
+
 def log(message):
-    print("%s: %s" % (os.path.splitext(os.path.basename(sys.argv[0]))[0].replace("_", "-"),
-                      message), flush=True)
+    print("%s: %s" % (check_name(), message), flush=True)
 
 
 def run(command, log_file=None, timeout=None, **options):
@@ -576,23 +580,11 @@ def main():
     parser.add_argument("--with-tests", action="store_true",
                         help="run the README's test command as the player as well")
     args = parser.parse_args()
-    if os.geteuid() != 0:
-        sys.exit("fresh-machine: run as root: it makes a Debian system with debootstrap and "
-                 "mounts into it")
-    try:
-        check_tools(["debootstrap", "chroot", "mount", "unshare", "git", "Xvfb", "openbox",
-                     "wmctrl"])
-    except Failure as error:
-        sys.exit("fresh-machine: %s" % error)
-    in_own_mount_namespace()
-    stop_on_sigterm()
-    logs = args.logs or tempfile.mkdtemp(prefix="fresh-machine-logs-")
-    os.makedirs(logs, exist_ok=True)
-    log("Debian %d (%s); logs in %s" % (RELEASES[args.release], args.release, logs))
-    cache = cache_folder(args.cache)
-    started = time.monotonic()
     release = args.release
-    try:
+
+    def steps(logs):
+        log("Debian %d (%s); logs in %s" % (RELEASES[release], release, logs))
+        cache = cache_folder(args.cache)
         repositories = step("the mirror", lambda: debian_repositories(release))
         base = step("base system", lambda: base_system(release, cache, repositories, logs))
         with XSession(FIRST_DISPLAY, logs, window_manager="openbox") as session:
@@ -602,14 +594,36 @@ def main():
             test_set = step("test set", lambda: test_set_system(release, base, cache,
                                                                 repositories, logs))
             step("tests", lambda: tests_on_release(release, test_set, cache, repositories, logs))
+
+    run_check(["Xvfb", "openbox", "wmctrl"], args.logs, steps)
+
+
+def run_check(tools, logs, steps):
+    """A check in Debian systems of its own: as root, with its tools, in a mount namespace of its
+    own; steps(logs) runs with the logs folder given, or a new one. A failure, a Ctrl-C and a
+    SIGTERM end it through its clean-up, naming what failed."""
+    name = check_name()
+    if os.geteuid() != 0:
+        sys.exit("%s: run as root: it makes a Debian system with debootstrap and mounts into it"
+                 % name)
+    try:
+        check_tools(["debootstrap", "chroot", "mount", "unshare", "git"] + tools)
+    except Failure as error:
+        sys.exit("%s: %s" % (name, error))
+    in_own_mount_namespace()
+    stop_on_sigterm()
+    logs = logs or tempfile.mkdtemp(prefix=name + "-logs-")
+    os.makedirs(logs, exist_ok=True)
+    started = time.monotonic()
+    try:
+        steps(logs)
     except (StepFailed, Failure) as error:
-        print("fresh-machine: FAILED: %s" % error, file=sys.stderr, flush=True)
+        print("%s: FAILED: %s" % (name, error), file=sys.stderr, flush=True)
         sys.exit(1)
     except KeyboardInterrupt:
-        print("fresh-machine: stopped by Ctrl-C; cleaned up", file=sys.stderr, flush=True)
+        print("%s: stopped by Ctrl-C; cleaned up" % name, file=sys.stderr, flush=True)
         sys.exit(130)
     log("passed in %.0f s" % (time.monotonic() - started))
-
 
 if __name__ == "__main__":
     main()

@@ -40,16 +40,14 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from desktop_session import Failure, check_tools  # noqa: E402
+from desktop_session import Failure  # noqa: E402
 from fresh_machine_check import (  # noqa: E402
-    PLAYER, RELEASES, UNSTABLE, Machine, StepFailed, base_system, cache_folder,
-    debian_repositories, in_own_mount_namespace, log, step, stop_on_sigterm)
+    PLAYER, RELEASES, UNSTABLE, Machine, base_system, cache_folder, debian_repositories, log,
+    run_check, step)
 
 CLONE = "korravane"
 # The second build's clone: another path, of another length.
@@ -219,29 +217,13 @@ def main():
     parser.add_argument("--compiler-cache", action="store_true",
                         help="the first build through ccache, with a cache that outlives it")
     args = parser.parse_args()
-    if os.geteuid() != 0:
-        sys.exit("package-check: run as root: it makes a Debian system with debootstrap and "
-                 "mounts into it")
-    try:
-        check_tools(["debootstrap", "chroot", "mount", "unshare", "git"])
-    except Failure as error:
-        sys.exit("package-check: %s" % error)
-    in_own_mount_namespace()
-    stop_on_sigterm()
-    logs = args.logs or tempfile.mkdtemp(prefix="package-check-logs-")
-    os.makedirs(logs, exist_ok=True)
-    log("package check in Debian %s; logs in %s" % (args.release, logs))
-    started = time.monotonic()
-    try:
+
+    def steps(logs):
+        log("package check in Debian %s; logs in %s" % (args.release, logs))
         check(args.release, cache_folder(args.cache), logs, args.reproducible, args.plain_build,
               args.compiler_cache)
-    except (StepFailed, Failure) as error:
-        print("package-check: FAILED: %s" % error, file=sys.stderr, flush=True)
-        sys.exit(1)
-    except KeyboardInterrupt:
-        print("package-check: stopped by Ctrl-C; cleaned up", file=sys.stderr, flush=True)
-        sys.exit(130)
-    log("passed in %.0f s" % (time.monotonic() - started))
+
+    run_check([], args.logs, steps)
 
 
 if __name__ == "__main__":
