@@ -54,15 +54,16 @@ CLONE = "korravane"
 SECOND_CLONE = "second/a-clone-at-a-path-of-another-length/korravane"
 BUILD_TIMEOUT = 60 * 60
 # What lintian may report, as (releases, the tag with the start of its context, why); any other
-# tag it reports fails the check.
+# tag it reports fails the check. The overrides in debian/ answer tags that only some releases'
+# lintian reports, so the others find them unused.
 LINTIAN_ALLOWED = [
     (None, "initial-upload-closes-no-bugs",
      "this package is not uploaded to Debian: no bug announced it"),
     (RELEASES, "newer-standards-version",
      "the source package follows unstable's policy, newer than a stable release's lintian "
      "knows, as a backport's does"),
-    (None, "unused-override spelling-error-in-binary upto",
-     "the score's caption says \"upto\", which only some releases' lintian call a misspelling"),
+    (None, "unused-override",
+     "each override in debian/ answers a tag that only some releases' lintian reports"),
 ]
 
 
