@@ -54,16 +54,23 @@ CLONE = "korravane"
 SECOND_CLONE = "second/a-clone-at-a-path-of-another-length/korravane"
 BUILD_TIMEOUT = 60 * 60
 # What lintian may report, as (releases, the tag with the start of its context, why); any other
-# tag it reports fails the check. The overrides in debian/ answer tags that only some releases'
-# lintian reports, so the others find them unused.
+# tag it reports fails the check. The package builds on Debian 12 as on unstable, so what
+# unstable's lintian asks beyond Debian 12 is let through there, and not overridden in debian/,
+# which Debian 12's lintian would refuse as tags it does not know.
 LINTIAN_ALLOWED = [
     (None, "initial-upload-closes-no-bugs",
      "this package is not uploaded to Debian: no bug announced it"),
     (RELEASES, "newer-standards-version",
      "the source package follows unstable's policy, newer than a stable release's lintian "
      "knows, as a backport's does"),
-    (None, "unused-override",
-     "each override in debian/ answers a tag that only some releases' lintian reports"),
+    (None, "unused-override spelling-error-in-binary upto",
+     "the score's caption says it so, and only some releases' lintian call it a misspelling"),
+    ([UNSTABLE], "package-uses-old-debhelper-compat-version 13",
+     "Debian 12's debhelper knows no compat level above 13"),
+    ([UNSTABLE], "redundant-priority-optional-field",
+     "Debian 12's dpkg assumes no priority"),
+    ([UNSTABLE], "redundant-rules-requires-root-no-field",
+     "Debian 12's dpkg assumes the package needs root to build it"),
 ]
 
 
