@@ -17,8 +17,8 @@ namespace ui {
 // or maximise button, centred on the screen at every showing, where the desktop places it
 // (ui/desktop.h). It is either loaded or unloaded: unloading hides it for good and whoever owns it
 // destroys it (see FormSlot); it is never merely hidden. It is loaded in the program in place when
-// it is made (ui/program.h). A screen reader is told it is the
-// program's window (a frame), or a dialog.
+// it is made (ui/program.h). A screen reader is told it is the program's window (a frame), or a
+// dialog.
 //
 // A form names no owner window, modal or not: a window that names one is placed, moved and
 // dimmed with it by some desktops (GNOME Shell attaches a modal one to it). While a modal form
