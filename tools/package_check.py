@@ -225,6 +225,11 @@ def main():
     parser.add_argument("--compiler-cache", action="store_true",
                         help="the first build through ccache, with a cache that outlives it")
     args = parser.parse_args()
+    if args.reproducible and args.compiler_cache:
+        # ccache makes the compiler's paths relative to its base folder, which changes the debug
+        # information: a cached build is never the same bytes as an uncached one.
+        parser.error("--reproducible compares two builds as a build daemon makes them; "
+                     "leave out --compiler-cache")
 
     def steps(logs):
         log("package check in Debian %s; logs in %s" % (args.release, logs))
