@@ -14,7 +14,10 @@
      the base system and kept in the cache folder, until the test set changes), the user clones
      the repository and runs the README's test command. The build goes through ccache, whose
      cache is kept in the cache folder (ccache-RELEASE), so that a later check compiles only
-     what changed.
+     what changed;
+  4. with --run COMMAND: in the same system and clone, after the tests if they ran, the user
+     runs COMMAND (a soak, a benchmark: `--run "bash tools/e2e-soak.sh 10"`), which must end
+     with status 0.
 The package is proved in a clean system of its own by tools/package_check.py, which uses the
 systems and machines made here.
 
@@ -23,7 +26,7 @@ the check however it ends; the systems are deleted after a failure, a Ctrl-C or 
 after a pass, and never through a mount. Each step names itself when it fails, with the end of
 its log. Needs root (debootstrap, chroot, mounts) and tools/install-deps.sh test on this machine.
 
-  python3 tools/fresh_machine_check.py --release trixie [--with-tests]
+  python3 tools/fresh_machine_check.py --release trixie [--with-tests] [--run COMMAND]
 """
 
 import argparse
@@ -58,6 +61,8 @@ COMPILER_CACHE = "/var/cache/korravane-ccache"
 # The first run downloads and builds everything; later runs reuse the downloaded packages.
 QUICK_START_TIMEOUT = 40 * 60
 TESTS_TIMEOUT = 90 * 60
+# A soak of ten rounds takes about an hour.
+RUN_TIMEOUT = 4 * 60 * 60
 WINDOW_TIMEOUT = 60
 
 
@@ -508,22 +513,28 @@ def stop_group(process):
         process.wait()
 
 
-def tests_on_release(release, tarball, cache, repositories, logs):
-    """Runs the README's test command as the player, in a copy of the release with the test set
-    installed."""
+def tests_on_release(release, tarball, cache, repositories, logs, with_tests, command):
+    """Runs the README's test command (with_tests), then command if given, as the player in a
+    fresh clone, in a copy of the release with the test set installed."""
     with Machine("tests", tarball, cache, repositories, logs) as machine:
         machine.clone_for_player()
         machine.add_player(with_sudo=True)
         compiler_cache = machine.use_compiler_cache(os.path.join(cache, "ccache-" + release))
         machine.run_as_player("git clone -q /tmp/korravane.bundle korravane", "tests.log", 300)
         _, test = readme_commands()
-        log("tests: as %s, in a fresh clone: %s" % (PLAYER, test))
         try:
-            machine.run_as_player("cd korravane && " + test, "tests.log", TESTS_TIMEOUT,
-                                  compiler_cache)
+            if with_tests:
+                log("tests: as %s, in a fresh clone: %s" % (PLAYER, test))
+                machine.run_as_player("cd korravane && " + test, "tests.log", TESTS_TIMEOUT,
+                                      compiler_cache)
+                log("tests: %s" % ctest_summary(os.path.join(logs, "tests.log")))
+            if command:
+                log("run: as %s, in the clone: %s" % (PLAYER, command))
+                machine.run_as_player("cd korravane && " + command, "run.log", RUN_TIMEOUT,
+                                      compiler_cache)
+                log("run: passed; its output is in %s" % os.path.join(logs, "run.log"))
         finally:
             keep_test_artifacts(machine, logs)
-        log("tests: %s" % ctest_summary(os.path.join(logs, "tests.log")))
 
 
 def keep_test_artifacts(machine, logs):
@@ -579,6 +590,8 @@ def main():
     parser.add_argument("--logs", help="where the steps' logs go (default: a new folder)")
     parser.add_argument("--with-tests", action="store_true",
                         help="run the README's test command as the player as well")
+    parser.add_argument("--run", metavar="COMMAND",
+                        help="then run COMMAND as the player in the test set's clone")
     args = parser.parse_args()
     release = args.release
 
@@ -590,10 +603,12 @@ def main():
         with XSession(FIRST_DISPLAY, logs, window_manager="openbox") as session:
             step("quick start", lambda: check_quick_start(base, cache, repositories, logs,
                                                           session))
-        if args.with_tests:
+        if args.with_tests or args.run:
             test_set = step("test set", lambda: test_set_system(release, base, cache,
                                                                 repositories, logs))
-            step("tests", lambda: tests_on_release(release, test_set, cache, repositories, logs))
+            step("tests" if args.with_tests else "run",
+                 lambda: tests_on_release(release, test_set, cache, repositories, logs,
+                                          args.with_tests, args.run))
 
     run_check(["Xvfb", "openbox", "wmctrl"], args.logs, steps)
 
