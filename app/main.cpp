@@ -22,9 +22,7 @@ int main(int argc, char* argv[]) {
     const ui::ScopedDesktop desktopInPlace(desktop);
     help::Module1 module1;
     module1.Main();
-    // The event loop returns once no window is left. The program then leaves as End does,
-    // without taking down its connection to the window system: Qt 6.4's Wayland platform can
-    // deadlock there, its event thread waiting for a read that the main thread, waiting for
-    // that thread to end, never makes, and the process would never exit.
+    // The event loop returns once no window is left; the program then leaves as End does,
+    // without closing its window-system connection, where Qt 6.4's Wayland plugin can deadlock.
     ui::End(QApplication::exec());
 }

@@ -34,9 +34,8 @@ BENCHMARK(Timer1_Timer_newScore)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
 
-// A step forward with the Right arrow. The box is held high enough that the floor ahead (at
-// least 2500 twips down) never refuses it, and the score is set back every time so that no
-// step earns an extra chance (which would beep and speed up the tick); both cost a few
+// A step forward with the Right arrow. The box is held high enough that no floor refuses it,
+// and the score is set back every time so that no step earns an extra chance; both cost a few
 // nanoseconds and are counted in.
 void Form_KeyDown_Right(benchmark::State& state) {
     game::Form1& form = bench::gameWindow();

@@ -74,7 +74,7 @@ CommandLine::CommandLine(int argc, char** argv)
         values_.insert(values_.begin() + 1, {platformOption_.data(), platform_.data()});
     }
     count_ = static_cast<int>(values_.size());
-    values_.push_back(nullptr); // the toolkit expects the list to end as main's does
+    values_.push_back(nullptr); // QApplication expects argv to end as main's does
 }
 
 } // namespace desktop

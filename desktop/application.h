@@ -6,19 +6,17 @@
 
 namespace desktop {
 
-// Whether the toolkit will find a screen to open windows on.
+// Whether Qt will find a display to open windows on.
 bool displayAvailable();
 // Says in one line, in the name of the command that started the program, that there is no
 // display and how to play without one; returns the exit status.
 int reportNoDisplay(const char* command);
 
-// The windowing platform to run on when the player has named none (QT_QPA_PLATFORM): X11
-// wherever an X server is named, since only there can the program centre its windows, with
-// Wayland to fall back on if that server does not answer; Wayland where it alone is named.
-// In KDE Plasma's Wayland session (the desktops named by XDG_CURRENT_DESKTOP, a colon-separated
-// list, include KDE) Wayland comes first: KWin opens new windows centred itself, and draws a
-// Wayland program at the screen's scale, while by default it draws an X11 one at 1x and
-// enlarges it, blurred. Empty when the player has named one or no display is named at all.
+// The Qt platform to run on when the player has named none (QT_QPA_PLATFORM): X11 wherever an X
+// server is named, since only there can the program centre its windows, with Wayland to fall back
+// on; Wayland where it alone is named. Where XDG_CURRENT_DESKTOP names KDE, Wayland comes first:
+// KWin centres new windows itself, and draws an X11 program at 1x, enlarged and blurred.
+// Empty when the player has named one or no display is named at all.
 std::string_view platformFor(std::string_view named, bool x11Display, bool waylandDisplay,
                              std::string_view desktops = {});
 

@@ -7,7 +7,7 @@
 
 namespace desktop {
 
-// The desktop's sound-theme library. Without the library the toolkit's beep stands in.
+// The desktop's sound-theme library, libcanberra, opened at run time.
 class SoundTheme {
 public:
     SoundTheme() {

@@ -6,7 +6,7 @@ namespace desktop {
 
 class SoundTheme;
 
-// The desktop's bell: the sound theme's "bell" event, or the toolkit's beep where the sound
+// The desktop's bell: the sound theme's "bell" event, or QApplication::beep where the sound
 // theme cannot play it.
 class Bell {
 public:

@@ -29,7 +29,7 @@ struct Disconnect {
 
 std::optional<std::vector<std::string>> compositorInterfaces() {
     if (std::getenv("WAYLAND_SOCKET") != nullptr) {
-        return std::nullopt; // connecting would take the socket from the toolkit
+        return std::nullopt; // connecting would take the socket from Qt
     }
     const std::unique_ptr<wl_display, Disconnect> display(wl_display_connect(nullptr));
     if (!display) {

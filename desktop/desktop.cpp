@@ -8,8 +8,8 @@
 namespace desktop {
 
 Desktop::Desktop()
-    // Natively on Wayland the toolkit would draw a title bar of its own where the compositor
-    // draws none, with minimise and maximise buttons, whatever the windows ask for.
+    // Natively on Wayland Qt would draw a title bar of its own where the compositor draws none,
+    // with minimise and maximise buttons, whatever the windows ask for.
     : ownTitleBars_(QGuiApplication::platformName() == QLatin1String("wayland") &&
                     !compositorDrawsTitleBars(compositorInterfaces())) {
 }

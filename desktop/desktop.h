@@ -8,11 +8,9 @@
 
 namespace desktop {
 
-// The desktop the program runs on, and all it remembers of it: the frame the window manager
-// drew round the last window, a held key's repeats, the modal window being brought back to the
-// front, the sound theme, whether it draws the windows' title bars. main makes one for the whole
-// run; a test makes one afresh for each case. Whoever makes it puts it in place
-// (ui::ScopedDesktop): the runtime's windows and services reach it through ui::desktop().
+// The desktop the program runs on, and all it remembers of it: the last window's frame, a held
+// key's repeats, the modal window being brought back, the sound theme, whether it draws title
+// bars. Put in place with ui::ScopedDesktop: main makes one for the run, a test one per case.
 class Desktop final : public ui::Desktop {
 public:
     // Make it once the application object exists.

@@ -110,11 +110,9 @@ std::optional<xcb_window_t> topLevelAncestor(const X11& x, xcb_window_t window) 
     return std::nullopt;
 }
 
-// The frame as the distance from the client's edges to the outer edges of the window the
-// window manager put it in, that window's border included. It is read from the client's place
-// inside that window and the two windows' sizes, never from where either lies on the screen: a
-// window moved between two requests (the player dragging it as it opens) would otherwise give
-// a frame as wide as the move.
+// The frame as the distance from the client's edges to the outer edges (border included) of the
+// window manager's window round it. Read from the client's place inside that window, never from
+// screen positions: a window dragged between two requests would give a frame as wide as the move.
 std::optional<QMargins> enclosingFrame(const X11& x, xcb_window_t client) {
     const std::optional<xcb_window_t> frame = topLevelAncestor(x, client);
     if (!frame || *frame == client) {
@@ -199,8 +197,8 @@ void placeClientExactly(QWidget& window, const QPoint& device) {
     if (!x) {
         return;
     }
-    // The toolkit asks the window manager to keep the client area where it is put (static
-    // gravity), so a configure request for the client window places the client area itself.
+    // Qt asks the window manager to keep the client area where it is put (static gravity), so a
+    // configure request for the client window places the client area itself.
     const std::array<std::uint32_t, 2> corner{static_cast<std::uint32_t>(device.x()),
                                               static_cast<std::uint32_t>(device.y())};
     xcb_configure_window(x->connection, static_cast<xcb_window_t>(window.winId()),

@@ -23,9 +23,9 @@ std::optional<QMargins> requestFrameExtents(QWidget& window);
 // window is not framed yet.
 std::optional<QMargins> drawnFrameExtents(QWidget& window);
 
-// Puts the window's client area with its top-left corner on the given device pixel, which the
-// toolkit, placing windows by logical pixels, may not reach: at a device pixel ratio of 2 it
-// reaches every other one. The window keeps the size it has.
+// Puts the window's client area with its top-left corner on the given device pixel, which Qt,
+// placing windows by logical pixels, may not reach: at a device pixel ratio of 2 it reaches every
+// other one. The window keeps the size it has.
 void placeClientExactly(QWidget& window, const QPoint& device);
 
 // The size of the window's client area in device pixels, as the X server has it.

@@ -20,17 +20,13 @@ bool onWayland() {
 }
 
 // How long a shown window may go unexposed before it counts as minimised. A compositor that is
-// merely slow to draw (the toolkit waits a tenth of a second for it) exposes the window again
-// well within this, even software-rendered at scale 2 on a busy machine.
+// merely slow to draw (Qt waits a tenth of a second for it) exposes the window again well within
+// this, even software-rendered at scale 2 on a busy machine.
 constexpr int minimisedAfter = 1000;
 
-// A minimising compositor takes the keyboard from the window and stops drawing it, so it stops
-// asking for frames, and the toolkit reports the window as no longer exposed. A shown window
-// that stays unexposed without the keyboard is brought back the one way a Wayland program can:
-// shown afresh, in front and with the keyboard. (A window the program keeps too busy to draw
-// for a moment, as in a crash's pause, is unexposed too, but keeps the keyboard.) A dialog
-// cannot be shown afresh (hiding it would end its modal loop as if it had been answered);
-// compositors minimise it only with the window it belongs to, which comes back with it.
+// A minimising compositor takes the keyboard and stops asking for frames, so Qt reports the
+// QWindow unexposed. A window kept busy (a crash's pause) is unexposed too, but keeps the keyboard.
+// Dialogs are left alone (see bringToFront): compositors minimise one only with its window.
 class UnexposedWatch final : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -59,10 +55,9 @@ private:
                     return;
                 }
                 if (QApplication::activeWindow() != nullptr) {
-                    // Another of the program's windows has the keyboard: this one is covered by it,
-                    // not minimised. A compositor may stop drawing a covered window (GNOME did,
-                    // under the help window at F1, which it first shows over the game window). It
-                    // is looked at again until the keyboard has left the program.
+                    // Covered by another of the program's windows, not minimised: GNOME Shell
+                    // stops drawing the game window under the help window at F1. Looked at again
+                    // until the keyboard has left the program.
                     bringBackIfStillUnexposed(*handle, change);
                     return;
                 }

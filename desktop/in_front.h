@@ -11,12 +11,10 @@ namespace desktop {
 // Keeps the window the player has to deal with in front, with the keyboard.
 class InFront {
 public:
-    // The program's windows have no minimise button, but some window managers (openbox among
-    // them) still offer one, and a taskbar or a key may minimise any window. The game's tick and
-    // crashes must not run on unseen, so a minimised window comes straight back, once the
-    // window manager has finished minimising it: raised and active, so that the next key press
-    // reaches it (some window managers leave the keyboard elsewhere otherwise). A hidden window
-    // is left as it is. Called at each change of the window's state.
+    // Some window managers (openbox among them) offer a minimise button all the same, and a
+    // taskbar or a key may minimise any window; the game's tick and crashes must not run on
+    // unseen. So a minimised window comes straight back, raised and active so that the next key
+    // press reaches it. A hidden window is left as it is. Called at each change of state.
     void comeBackFromMinimise(QWidget& window);
 
     // Wayland tells a program nothing when the compositor minimises one of its windows: no

@@ -43,9 +43,9 @@ bool KeyRepeats::isKeyDown(const DeliveredKey& event, std::int64_t readAt) {
     return true;
 }
 
-// A repeat stamped no later than the key-down before it carries no time of its own (the Wayland
-// platform makes its repeats itself, with the press's time, and cannot make them while the
-// program is blocked): it never joins.
+// A repeat stamped no later than the key-down before it carries no time of its own (Qt's Wayland
+// plugin makes repeats itself, with the press's time, and cannot while the program is blocked):
+// it never joins.
 bool KeyRepeats::joinsWaitingKeyDown(const DeliveredKey& event) const {
     return lastKeyDown_ && signedDifference(event.timestamp, lastKeyDown_->timestamp) > 0 &&
            madeBefore(event.timestamp, lastKeyDown_->readAt);

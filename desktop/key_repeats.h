@@ -10,22 +10,20 @@ namespace desktop {
 // A key press or release as the window system delivered it.
 struct DeliveredKey {
     bool press = true;
-    int key = 0; // the toolkit's key code
+    int key = 0; // a Qt::Key
     // When the window system made the event, in its own milliseconds; 0 for an event that
     // carries no time (one that a program made up).
     std::uint32_t timestamp = 0;
-    bool autoRepeat = false; // as the toolkit's platform flagged it
+    bool autoRepeat = false; // as Qt's platform plugin flagged it
 };
 
-// A held key as the original desktop handled it. There, the auto-repeats of a key that pile up
-// while the program is not reading its queue (a blocking sleep, a window being set up) are
-// merged into the key-down already waiting, as its repeat count: the program sees one key-down
-// and the repeat goes on from there. Separate presses are never merged.
+// A held key's auto-repeats that pile up while the program is not reading its queue (a blocking
+// sleep, a window being set up) are merged into the key-down already waiting, so the program
+// sees one key-down, not a burst of stale ones. Separate presses are never merged.
 //
-// An auto-repeat is merged when it was made before the program read the key-down it would
-// join. The window system's clock is matched to ours by the quickest delivery seen so far,
-// which makes an event's waiting time, if anything, look shorter than it was: with no quick
-// delivery seen yet, nothing is merged, as before.
+// An auto-repeat is merged when it was made before the program read the key-down it would join.
+// The window system's clock is matched to ours by the quickest delivery seen so far, which can
+// only make a wait look shorter: until a quick delivery is seen, nothing is merged.
 class KeyRepeats {
 public:
     // Called for every key press and release the window system delivers, in order, with the
@@ -33,8 +31,8 @@ public:
     // the key-down handler.
     bool isKeyDown(const DeliveredKey& event, std::int64_t readAt);
 
-    // The same for a key event as the toolkit hands it on, read now. Those that a program made
-    // pass untouched: true for a press.
+    // The same for a QKeyEvent, read now. Those that a program made pass untouched: true for a
+    // press.
     bool reachesKeyDown(const QKeyEvent& event);
 
 private:

@@ -51,8 +51,8 @@ protected:
 // The window's client area moves down below the bar, keeping its size.
 void makeRoomAtTop(QWidget& window) {
     if (window.layout() != nullptr) {
-        // A dialog of the toolkit's, which lays itself out, and sizes itself as it opens, in
-        // the room its margins leave.
+        // A QMessageBox lays itself out, and sizes itself as it opens, in the room its margins
+        // leave.
         window.setContentsMargins(window.contentsMargins() +
                                   QMargins(0, TitleBar::barHeight, 0, 0));
         return;
@@ -70,8 +70,8 @@ void TitleBar::addTo(QWidget& window) {
     if (of(window) != nullptr) {
         return;
     }
-    // Frameless alone: a window that still asks for a title-bar button gets the toolkit's title
-    // bar too, the frameless hint dropped.
+    // Frameless alone: a window that still asks for a title-bar button gets Qt's title bar too,
+    // the frameless hint dropped.
     window.setWindowFlags((window.windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
     makeRoomAtTop(window);
     new TitleBar(window); // the window owns it, as its child
@@ -128,8 +128,8 @@ bool TitleBar::event(QEvent* event) {
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {
-    // The toolkit has handed the keyboard to the window itself, the first of the bar's
-    // ancestors that takes it at a click; a press on a title bar leaves it where it was.
+    // Qt has handed the keyboard to the window itself, the first of the bar's ancestors that
+    // takes it at a click; a press on a title bar leaves it where it was.
     if (keyboard_ != nullptr) {
         keyboard_->setFocus(Qt::OtherFocusReason);
     }

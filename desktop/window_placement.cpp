@@ -21,24 +21,21 @@ namespace {
 constexpr int frameCheckMilliseconds = 5;
 constexpr int frameAwaitMilliseconds = 3000;
 // Once drawn, the frame is looked at this often, and for this long, in case the window manager
-// draws it again otherwise (mutter did, up to 0.6 s later).
+// draws it again otherwise (mutter does, up to 0.6 s later).
 constexpr int redrawCheckMilliseconds = 20;
 constexpr int redrawWatchMilliseconds = 1500;
 
-// A compositing window manager may put a new window on the screen without what the program drew
-// into it: mutter on a busy machine showed the first window of a run black, its title bar drawn,
-// while the window itself held the picture, and the next drawing brought all of it up. By the end
-// of the watch the window manager has long taken the window in, so drawing the window once more
-// then puts it on the screen whole.
+// A compositing window manager may show a new window without what the program drew into it
+// (mutter on a busy machine shows the first window of a run black); by the end of the frame
+// watch it has long taken the window in, so one more drawing shows it whole.
 void drawAgainForTheCompositor(QWidget& window) {
     if (window.isVisible()) {
         window.update();
     }
 }
 
-// The toolkit's mappings between logical coordinates and device pixels, each counted from the
-// screen's edge (which lies at the same coordinate in both): a coordinate times the ratio, or
-// divided by it, rounded half up as the toolkit rounds.
+// Qt's mappings between logical coordinates and device pixels, each counted from the screen's
+// edge (which lies at the same coordinate in both), rounded half up as Qt rounds.
 int toDevice(int logical, double ratio) {
     return qRound(logical * ratio);
 }
@@ -93,10 +90,9 @@ bool movedSincePlaced(const QWidget& window, const QPoint& placedAt, const QMarg
            !keptOuterCorner(shift.y(), newFrame.top() - oldFrame.top());
 }
 
-// Whether an empty frame round a window is only the one a window manager tells before it has
-// drawn the window's title bar: mutter 48 publishes an empty frame as it takes a window in, and
-// the frame its own frames client draws only once that client has drawn it, seconds later on a
-// busy machine. A window that asks for no title bar may well be framed by nothing.
+// Whether an empty frame is only the one told before the title bar is drawn: mutter 48 publishes
+// an empty frame as it takes a window in, and the real one once its frames client has drawn it,
+// seconds later on a busy machine. A window that asks for no title bar may be framed by nothing.
 bool titleBarStillToCome(const QWidget& window, const QMargins& frame) {
     const Qt::WindowFlags flags = window.windowFlags();
     return frame.isNull() && flags.testFlag(Qt::WindowTitleHint) &&
@@ -127,7 +123,7 @@ std::optional<QMargins> DesktopFrames::drawn(QWidget& window) {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         return drawnFrameExtents(window);
     }
-    // Elsewhere the toolkit knows the frame of a shown window, in logical pixels.
+    // Elsewhere Qt knows the frame of a shown window, in logical pixels.
     const QWindow* handle = window.windowHandle();
     if (handle == nullptr || !window.isVisible()) {
         return std::nullopt;
@@ -151,8 +147,8 @@ void WindowPlacement::showCentred(QWidget& window) {
     const QSize size = deviceSize(window);
     const std::optional<QPoint> exactly = centre(window, guessed, size);
     window.show();
-    // A window manager may take a new window's place from the toolkit's own size hints as it
-    // maps the window (openbox did), so an exact place is asked for again once it is shown.
+    // A window manager may take a new window's place from Qt's own size hints as it maps the
+    // window (openbox does), so an exact place is asked for again once it is shown.
     if (exactly) {
         frames_.placeExactly(window, *exactly);
     }
@@ -181,7 +177,7 @@ std::optional<QPoint> WindowPlacement::centre(QWidget& window, const QMargins& f
     const ScreenArea area{screen->geometry(), screen->availableGeometry(),
                           screen->devicePixelRatio()};
     // Placing the client area (rather than move(), which places the frame) means the same
-    // thing whether or not the toolkit has learnt of the frame yet.
+    // thing whether or not Qt has learnt of the frame yet.
     const ClientPlace place = centredClientPlace(area, size, frame);
     window.setGeometry(QRect(place.logical, window.size()));
     if (landsOn(area, place.logical) == place.device) {

@@ -14,13 +14,10 @@ namespace desktop {
 // Window placement: every form opens centred, frame and all, in the part of the screen that
 // the desktop's panels leave free, to the device pixel.
 //
-// Window managers give a frame in device pixels; the toolkit places windows in logical ones,
-// each logical coordinate landing on the device pixel nearest to it times the device pixel
-// ratio. At a ratio of 2 that reaches every other device pixel only, so the centring is worked
-// out in device pixels, and where no logical coordinate lands on the pixel worked out, the
-// window is put on it through the window system (X11 places windows to the device pixel). A
-// window manager that lays windows out in logical pixels may still move it to one: mutter 48
-// at scale 2 puts an X11 window asked onto an odd device pixel on the even one before it.
+// Window managers give frames in device pixels, while Qt places windows in logical ones, which at
+// a ratio of 2 reach every other device pixel only. So the centring is worked out in device
+// pixels, and a pixel no logical coordinate lands on is reached through X11. A window manager
+// may still round it (mutter 48 at scale 2 moves an X11 window off an odd device pixel).
 
 // The screen a window opens on, in logical pixels.
 struct ScreenArea {
@@ -30,8 +27,8 @@ struct ScreenArea {
 };
 
 // Where a window's client area goes: its top-left corner in device pixels, in the window
-// system's coordinates, and in logical pixels, the toolkit's rounding of that pixel (the place
-// the toolkit reports for the window once it lies there).
+// system's coordinates, and in logical pixels, Qt's rounding of that pixel (the place Qt
+// reports for the window once it lies there).
 struct ClientPlace {
     QPoint device;
     QPoint logical;
@@ -53,17 +50,17 @@ public:
     // The frame round a shown window, once the window manager has drawn it.
     virtual std::optional<QMargins> drawn(QWidget& window) = 0;
     // Puts the window's client area with its top-left corner on this device pixel (window
-    // system coordinates), where no logical place the toolkit can give lands on it.
+    // system coordinates), where no logical place Qt can give lands on it.
     virtual void placeExactly(QWidget& window, const QPoint& device) = 0;
     // The size of the window's client area in device pixels, where the window system tells it:
-    // a window manager may round the size the toolkit asks for (to the resizing steps it asks
+    // a window manager may round the size Qt asks for (to the resizing steps it asks
     // for at a fractional ratio).
     virtual std::optional<QSize> clientSize(QWidget& window) = 0;
 };
 
 // The frames of the running desktop: the X11 window manager's word where there is one,
-// elsewhere the toolkit's. Windows are placed to the device pixel on X11; elsewhere the
-// toolkit's place stands.
+// elsewhere Qt's (QWindow::frameMargins). Windows are placed to the device pixel on X11;
+// elsewhere Qt's place stands.
 class DesktopFrames final : public FrameSource {
 public:
     std::optional<QMargins> promised(QWidget& window) override;
@@ -72,15 +69,11 @@ public:
     std::optional<QSize> clientSize(QWidget& window) override;
 };
 
-// Shows windows centred. A window manager may tell a window's frame only once it has drawn
-// it: until then the frame drawn round the last window stands in for it, and the window is
-// centred again, at once, when its own frame turns out to differ. An empty frame round a window
-// that asks for a title bar is not taken for the drawn one (mutter 48 tells one before its
-// frames client has drawn the title bar). Some draw the frame again
-// otherwise a moment later (mutter through XWayland at scale 2 first draws a title bar at
-// scale 1): for a while after the first one, a new frame centres the window again, unless the
-// player has moved it meanwhile. When that while is over, the window is drawn once more, for a
-// compositor that showed it without its first drawing.
+// Shows windows centred. A window manager may tell a window's frame only once it has drawn it:
+// until then the last window's frame stands in, and the window is centred again when its own
+// differs. Some draw the frame again a moment later (mutter through XWayland at scale 2 first
+// draws a title bar at scale 1), so for a while a new frame centres the window again, unless
+// the player has moved it meanwhile.
 class WindowPlacement {
 public:
     explicit WindowPlacement(FrameSource& frames) : frames_(frames) {}
@@ -100,10 +93,10 @@ private:
     };
 
     QMargins bestGuess(QWidget& window);
-    // Centres the window for the frame; the device pixel it was put on where the toolkit's
-    // logical place did not reach it.
+    // Centres the window for the frame; the device pixel it was put on where Qt's logical
+    // place did not reach it.
     std::optional<QPoint> centre(QWidget& window, const QMargins& frame, const QSize& size);
-    // The client area's size in device pixels: the window system's word, else the toolkit's.
+    // The client area's size in device pixels: the window system's word, else Qt's.
     QSize deviceSize(QWidget& window);
     void watchFrame(QWidget& window, const FrameWatch& guessed);
     // One look at the window's frame, centring the window again if the frame has changed;

@@ -10,9 +10,8 @@ namespace game {
 
 namespace {
 
-// Registers a font from the resources. One stored as it is, the font database is handed where
-// it lies in the executable, which it keeps and reads from: registering it by its name would
-// read a copy of the whole font onto the heap, to be kept there as long as the program runs.
+// Registers a font from the resources. An uncompressed one is handed to QFontDatabase where it
+// lies in the executable: registering it by name would copy the whole font onto the heap for good.
 int addFont(const QString& resource) {
     const QResource font(resource);
     if (font.isValid() && font.compressionAlgorithm() == QResource::NoCompression) {

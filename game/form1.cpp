@@ -8,8 +8,7 @@ Form1::Form1(HelpLink help)
     : ui::Form(QString::fromUtf8(form1Caption), form1ClientWidth, form1ClientHeight),
       Form1Layout(static_cast<QWidget&>(*this)), help_(std::move(help)) {
     Timer1.onTimer([this] { Timer1_Timer(); });
-    // Timer2 runs no code, so it is given no handler and is never armed: a 1 ms timer that
-    // does nothing would only wake the thread a thousand times a second.
+    // Timer2 runs no code, so it gets no handler and is never armed.
 }
 
 } // namespace game

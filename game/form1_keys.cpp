@@ -9,8 +9,8 @@ using ui::Integer;
 using ui::Long;
 using ui::single;
 
-// Five separate tests on the same key code, so at most one of them acts; the modifier state is
-// not looked at. The box then comes to the front, unless a step to the side was refused.
+// Shift, Ctrl and Alt change nothing. A key brings the box in front of the blocks, which were
+// loaded in front of it, but a refused step does not.
 void Form1::Form_KeyDown(Integer& KeyCode, Integer& /*Shift*/) {
     if (KeyCode == ui::vbKeyF1) {
         pauseForHelp();
@@ -121,7 +121,7 @@ void Form1::awardExtraChance() {
     ui::Beep();
 }
 
-// The points of one step: (chances \ 2) × 10 + 10.
+// A step is worth more the more chances are left: (chances \ 2) × 10 + 10.
 Integer Form1::stepPoints() const {
     return Integer(chances) / 2 * 10 + 10;
 }

@@ -9,10 +9,9 @@ using ui::Long;
 using ui::Rnd;
 using ui::single;
 
-// Builds the playfield while the window is still hidden: the template block becomes the
-// ceiling of column 0, then the ceiling row, the floor of column 0 and the floor row are loaded
-// from it, each block brought to the front as it is made visible. Nothing reseeds the random
-// generator before this, so every run opens with the same playfield.
+// Builds the playfield, a ceiling row and a floor row loaded from the template block, while the
+// window is still hidden. Nothing reseeds the random generator first, so every run opens with
+// the same playfield.
 void Form1::Form_Load() {
     nextbonus = 10000;
     maxwalls = 15;

@@ -33,10 +33,8 @@ void Form1::Timer1_Timer() {
 // drops onto a lowered floor and turns yellow again after a pause.
 void Form1::crash() {
     myself.setFillColor(255);
-    // Paints the red box and handles waiting key presses. A timer does not fire inside its own
-    // handler, but a key handled in here may arm the tick afresh (F1 and then Close, or a step
-    // that earns an extra chance writes its Interval), and a new tick may then run in here,
-    // inside this one.
+    // Shows the red box and handles waiting keys. One may re-arm the tick (F1 then Close, or a
+    // step that earns an extra chance), so a new tick may run in here, inside this one.
     ui::DoEvents();
     if (chances == 0) {
         endGame();

@@ -15,7 +15,7 @@ namespace help {
 
 namespace {
 
-// The copies tools/help_picture drew for higher ratios (see assets/CMakeLists.txt).
+// The copies tools/help_picture draws for higher ratios (see assets/CMakeLists.txt).
 struct ScaledCopy {
     qreal scale;
     const char* resource;

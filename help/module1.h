@@ -18,9 +18,8 @@ public:
     game::Form1& Form1() { return form1_(); }
     bool form1Exists() const { return form1_.exists(); }
 
-    // Shows a new help window modally; returns once it has been unloaded. At the F1 pause too
-    // it names no owner: a window of its own, centred on the screen wherever the game window
-    // is, and not attached to it (docs/title-bars.md).
+    // Shows a new help window modally; returns once it has been unloaded. At the F1 pause too it
+    // names no owner, so it opens centred on the screen, not attached to the game window.
     void showFrmInfo();
 
     ui::Integer savedinterval;

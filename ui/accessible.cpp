@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* roleProperty = "uiAccessibleRole";
 
-// The role set by setAccessibleRole, if any.
 std::optional<QAccessible::Role> accessibleRole(const QWidget& widget) {
     const QVariant role = widget.property(roleProperty);
     if (!role.isValid()) {
@@ -22,8 +21,8 @@ std::optional<QAccessible::Role> accessibleRole(const QWidget& widget) {
     return static_cast<QAccessible::Role>(role.toInt());
 }
 
-// A widget in the role it was given. A label's name is its text, as for any label: a status
-// bar or a notification is read out by its name.
+// A widget in the role it was given. A QLabel's name stays its text, since a status bar or a
+// notification is read out by its name.
 class RoleAccessible final : public QAccessibleWidget {
 public:
     RoleAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -50,13 +49,12 @@ QAccessibleInterface* roleFactory(const QString& /*className*/, QObject* object)
 } // namespace
 
 void setAccessibleRole(QWidget& widget, QAccessible::Role role) {
-    // Factories installed later are asked first, so ours comes before the toolkit's own.
+    // Qt asks the factories installed last first, so ours comes before Qt's own.
     static const bool installed = (QAccessible::installFactory(roleFactory), true);
     Q_UNUSED(installed);
     widget.setProperty(roleProperty, QVariant::fromValue(static_cast<int>(role)));
-    // The toolkit may have made the widget's accessible object already, even with no screen
-    // reader listening: a label makes it as it sets its first text. One in another role goes,
-    // and the next query makes it afresh in this one.
+    // Qt may have made the widget's QAccessibleInterface already (a QLabel does at its first
+    // text); one in another role is deleted so that the next query makes it in this one.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget);
     if (made != nullptr && made->role() != role) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
@@ -65,13 +63,10 @@ void setAccessibleRole(QWidget& widget, QAccessible::Role role) {
 
 void announce(QWidget& widget) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // The toolkit announces news itself from Qt 6.8 on: the message is the widget's name.
     const QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
     QAccessibleAnnouncementEvent news(&widget, iface ? iface->text(QAccessible::Name) : QString());
     QAccessible::updateAccessibility(&news);
 #else
-    // Before it, the widget, in the notification role, is reported as shown again, which
-    // screen readers read out as a notification.
     QAccessibleEvent shown(&widget, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 #endif

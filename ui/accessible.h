@@ -11,9 +11,9 @@ namespace ui {
 // first shown.
 void setAccessibleRole(QWidget& widget, QAccessible::Role role);
 
-// Tells a screen reader that the widget has news to read out now: its name (a label's text).
-// With Qt 6.8 or later this is the toolkit's own announcement; with an earlier Qt, which has
-// none, the widget, in the notification role, is reported as shown again.
+// Tells a screen reader to read out the widget's name (a label's text) now: a
+// QAccessibleAnnouncementEvent from Qt 6.8 on. An earlier Qt has none, so there the widget, in
+// the notification role, is reported as shown again, which screen readers read out.
 void announce(QWidget& widget);
 
 } // namespace ui

@@ -17,7 +17,7 @@ namespace ui {
 bool stoppedByError();
 
 // The error boundary: every place where the layer calls program code (load, tick, key, click)
-// goes through here, so a run-time error never crosses the toolkit's event loop. Once an error
+// goes through here, so a run-time error never crosses Qt's event loop. Once an error
 // has stopped the program, nothing more of it runs: a tick, a key or a click that comes while
 // the report is open is dropped.
 template <class Code>

@@ -23,9 +23,8 @@ void CommandButton::onClick(std::function<void()> handler) {
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {
-    // The button with the focus takes Return and keypad Enter as a press, as it takes Space.
-    // Qt gives those keys only to default buttons, which this one must not be; so the key is
-    // taken here, and goes no further to the window's key-down handler.
+    // Qt gives Return and Enter only to a default button, which this one must not be, so the
+    // press is taken here and goes no further to the window's key-down handler.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();
         event->accept();

@@ -9,9 +9,9 @@ namespace ui {
 
 // What the forms runtime asks of the desktop its windows live on. The runtime's windows call
 // these at the moments named; the desktop layer (desktop/) answers them for the real window
-// systems, and tests put stand-ins in place. With no desktop in place the toolkit alone
-// answers: a window shows where the toolkit puts it, every key press reaches the window, a
-// minimised or covered window stays as it is, and the beep is the toolkit's.
+// systems, and tests put stand-ins in place. With no desktop in place Qt alone answers: a
+// window shows where Qt puts it, every key press reaches the window, a minimised or covered
+// window stays as it is, and the beep is QApplication::beep.
 class Desktop {
 public:
     Desktop() = default;
@@ -28,8 +28,8 @@ public:
     // that the desktop merges into the key-down before it does not.
     virtual bool reachesKeyDown(const QKeyEvent& key);
 
-    // A message box, one of the toolkit's dialogs, is about to open: the title bar it has is the
-    // desktop's to say, as for the windows it shows.
+    // A QMessageBox is about to open: its title bar is the desktop's to say, as for the windows
+    // it shows.
     virtual void openingMessageBox(QWidget& box);
 
     // A window's state has changed: it may have been minimised.
@@ -42,7 +42,7 @@ public:
     virtual void beep();
 };
 
-// The desktop in place: the toolkit alone unless one has been put in place.
+// The desktop in place: Qt alone unless one has been put in place.
 Desktop& desktop();
 
 // Puts a desktop in place for its lifetime: main puts the real one in place for the run.

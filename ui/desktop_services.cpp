@@ -30,10 +30,8 @@ protected:
     }
 };
 
-// While a message box is open, and until it has handed control back, the key presses the player
-// makes go to it alone. The windows it blocks take none, also those still waiting when the box
-// is dismissed: the toolkit would hand them on to the unblocked windows before the box's loop
-// returns.
+// While a message box is open, and until its loop has returned, key presses go to it alone: Qt
+// would hand those still waiting at its dismissal to the windows it blocked.
 class KeysOnlyTo final : public QObject {
 public:
     explicit KeysOnlyTo(QWidget& box) : box_(box) {

@@ -83,16 +83,14 @@ bool Form::event(QEvent* event) {
 }
 
 void Form::keyDown(const QKeyEvent& key) {
-    // Auto-repeat arrives as repeated key-downs, but for those the desktop merges.
     Integer keyCode = virtualKeyCode(key.key(), key.modifiers());
     Integer shift = shiftState(key.modifiers());
     callProgram([&] { Form_KeyDown(keyCode, shift); });
 }
 
 void Form::closeEvent(QCloseEvent* event) {
-    // While a modal window is open, the windows it blocks refuse to close. The X11 platform
-    // drops the window manager's request before it gets here; the Wayland platform passes the
-    // compositor's on.
+    // While a modal window is open, the windows it blocks refuse to close: Qt's X11 plugin drops
+    // the window manager's request before it gets here, but its Wayland plugin passes it on.
     const QWidget* modal = QApplication::activeModalWidget();
     if (modal != nullptr && modal != this) {
         event->ignore();

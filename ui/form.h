@@ -14,15 +14,12 @@ class QKeyEvent;
 namespace ui {
 
 // A top-level window with a fixed client size in twips, a caption, a close box and no minimise
-// or maximise button, centred on the screen at every showing, where the desktop places it
-// (ui/desktop.h). It is either loaded or unloaded: unloading hides it for good and whoever owns it
-// destroys it (see FormSlot); it is never merely hidden. It is loaded in the program in place when
-// it is made (ui/program.h). A screen reader is told it is the program's window (a frame), or a
-// dialog.
+// or maximise button, placed by the desktop at every showing (ui/desktop.h). It is loaded in the
+// program in place when it is made; unloading hides it for good and its owner destroys it (see
+// FormSlot).
 //
-// A form names no owner window, modal or not: a window that names one is placed, moved and
-// dimmed with it by some desktops (GNOME Shell attaches a modal one to it). While a modal form
-// is open the desktop keeps it in front of the others all the same (ui/desktop.h).
+// A form names no owner window, modal or not: some desktops place, move and dim a window with
+// its owner (GNOME Shell attaches a modal one to it). The desktop keeps a modal form in front.
 class Form : public QWidget {
 public:
     Form(const QString& caption, float clientWidth, float clientHeight,

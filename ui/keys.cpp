@@ -6,10 +6,8 @@ namespace ui {
 
 namespace {
 
-// With NumLock on, the keypad's digits are 96 to 105 and its operators and decimal point 106 to
-// 111, apart from the number row's digits and the main keyboard's signs. With NumLock off the
-// keypad keys are the arrows, Home, End and the rest, whose codes are the same from either
-// keyboard.
+// Keypad digits are 96 to 105, its operators and decimal point 106 to 111. With NumLock off the
+// keypad sends the arrows, Home, End and the rest, which share the main keyboard's codes.
 std::optional<int> keypadCode(int qtKey) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
         return qtKey - Qt::Key_0 + 96;

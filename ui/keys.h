@@ -18,8 +18,8 @@ inline constexpr int shiftMask = 1;
 inline constexpr int ctrlMask = 2;
 inline constexpr int altMask = 4;
 
-// The virtual-key code of a toolkit key; 0 for a key that has none. The keypad's digits and
-// operators (the toolkit's keypad modifier, NumLock on) have codes of their own.
+// The virtual-key code of a Qt key; 0 for a key that has none. The keypad's digits and
+// operators (Qt::KeypadModifier, NumLock on) have codes of their own.
 Integer virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 Integer shiftState(Qt::KeyboardModifiers modifiers);
 

@@ -29,12 +29,9 @@ private:
     float top_;
     float width_;
     float height_;
-    // The picture at its device-pixel size. Where a copy of that size was prepared at build
-    // time, it is that copy where it lies in the executable: no decoder is loaded and nothing
-    // is copied. Otherwise it is decoded and scaled at the first paint at that scale, and only
-    // the scaled copy is kept. A photograph decoded here has no alpha, so it is kept at 3 bytes
-    // a pixel (RGB888) rather than the 4 of the screen's format: the same colours, a quarter
-    // less memory. A prepared copy is in the format it was prepared in (assets/).
+    // The picture at its device-pixel size: the copy prepared at build time where there is one,
+    // else decoded and scaled at the first paint at that size. A decoded photograph has no
+    // alpha, so it is kept as RGB888: the same colours as RGB32 in a quarter less memory.
     mutable QImage scaled_;
 };
 

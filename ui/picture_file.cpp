@@ -76,13 +76,9 @@ std::optional<QImage> preparedCopy(const QString& imagePath, QSize size) {
         // Only bytes stored as they are can be drawn where they lie.
         if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
             resource.size() == rowBytes * size.height()) {
-            // The copy's pages get a mapping of their own before anything reads them. The
-            // kernel keeps the executable in pieces of up to a few MiB and, when one page is
-            // read, maps the whole piece around it if it lies wholly inside that page's mapping:
-            // a piece reaching past the copy would bring in the neighbouring pictures, never
-            // drawn at this size. Asking for no huge pages over the copy (it needs none) splits
-            // it off into a mapping of its own, so a piece reaching past it is mapped only in
-            // part; reading ahead and reclaim go on as before.
+            // Reading one page maps the whole multi-MiB piece of the executable around it when
+            // the piece lies inside one mapping, neighbouring pictures included. MADV_NOHUGEPAGE
+            // splits the copy off into a mapping of its own before anything reads it.
             adviseResourcePages(resource, ResourcePages::AllItTouches, MADV_NOHUGEPAGE);
             return QImage(resource.data(), size.width(), size.height(), rowBytes,
                           imageFormat(format));

@@ -5,7 +5,7 @@
 namespace ui {
 
 // The program's random-number generator. It starts every run in the same state, so the
-// numbers drawn before the first reseeding (the opening playfield) are the same on every run.
+// numbers drawn before the first reseeding are the same on every run.
 class RandomGenerator {
 public:
     // Reseeds from the clock.

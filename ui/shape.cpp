@@ -11,11 +11,9 @@ namespace ui {
 
 namespace {
 
-// Fill style 2: lines in the colour, lineWidth device pixels thick and spacing device pixels
-// apart, counted from the frame's top edge so that the lines of neighbouring blocks line up;
-// between them the shape stays transparent. Each line is a plain rectangle fill: a texture
-// brush is filled scan line by scan line, and Qt farms tall fills of that kind out to its
-// thread pool, which costs more than the lines themselves.
+// Fill style 2: lines counted from the frame's top edge, so that neighbouring blocks' lines line
+// up. Each is a plain rectangle fill: Qt hands tall texture-brush fills to its thread pool, which
+// costs more than the lines themselves.
 void fillHorizontalLines(QPainter& painter, const QRect& box, const QColor& color, int spacing,
                          int lineWidth) {
     const int thickness = std::min(lineWidth, spacing);

@@ -29,7 +29,7 @@ public:
     void onTimer(std::function<void()> handler);
     // Whether the timer is armed (tests).
     bool isActive() const { return timer_.isActive(); }
-    // The toolkit timer underneath, as armed (tests): its interval and precision.
+    // The QTimer underneath, as armed (tests): its interval and precision.
     const QTimer& armed() const { return timer_; }
 
 private:

@@ -26,7 +26,7 @@ TEST(TitleBar, IsTheProgramsOwnOnlyWhereTheCompositorOffersNoServerSideDecoratio
     const std::vector<std::string> shell{"wl_compositor", "wl_seat", "xdg_wm_base"};
     std::vector<std::string> decorating = shell;
     decorating.emplace_back("zxdg_decoration_manager_v1");
-    // KWin's older protocol alone is not one the toolkit asks for its title bar through.
+    // KWin's older protocol alone is not one Qt asks for its title bar through.
     std::vector<std::string> olderProtocolOnly = shell;
     olderProtocolOnly.emplace_back("org_kde_kwin_server_decoration_manager");
     const struct {

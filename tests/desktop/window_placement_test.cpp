@@ -16,7 +16,7 @@
 
 namespace {
 
-// The toolkit's mapping of a logical coordinate, from the screen's edge, onto device pixels.
+// Qt's mapping of a logical coordinate, from the screen's edge, onto device pixels.
 int toDevice(int logical, double ratio) {
     return static_cast<int>(std::lround(logical * ratio));
 }
@@ -30,10 +30,8 @@ QRect deviceArea(const desktop::ScreenArea& screen) {
 }
 
 // How far the middle of the window, frame and all, lies from the middle of the available area,
-// in device pixels (negative: up and left), with a client area of the given size (device pixels)
-// and its corner on the given device
-// pixel (in the window system's coordinates, in which the screen's corner lies where the toolkit
-// has it).
+// in device pixels (negative: up and left), with a client area of the given size and its corner
+// on the given device pixel (window system coordinates, whose screen corner is where Qt has it).
 QPointF deviceOffCentre(const desktop::ScreenArea& screen, const QPoint& corner, const QSize& size,
                         const QMargins& frame) {
     const QPoint fromEdge = corner - screen.whole.topLeft();
@@ -81,7 +79,7 @@ TEST_P(CentredClientPosition, CentresTheFrameExactlyToTheDevicePixel) {
     EXPECT_EQ(off.x(), exact.x()) << "client area at the device pixel " << corner.x();
     EXPECT_EQ(off.y(), exact.y()) << "client area at the device pixel " << corner.y();
 
-    // The toolkit's logical place is one that lands nearest it.
+    // Qt's logical place is one that lands nearest it.
     for (const int step : {-1, 1}) {
         EXPECT_LE(std::abs(toDevice(logical.x(), c.ratio) - corner.x()),
                   std::abs(toDevice(logical.x() + step, c.ratio) - corner.x()));
@@ -189,7 +187,7 @@ desktop::ScreenArea primaryScreen() {
 testing::AssertionResult centredWith(const ScriptedFrames& frames, const QWidget& window,
                                      const QMargins& frame) {
     const desktop::ScreenArea screen = primaryScreen();
-    // The client area's corner: pos() would be the corner of the toolkit's own idea of a frame.
+    // The client area's corner: pos() would be the corner of Qt's own idea of a frame.
     const QPoint corner = frames.deviceCorner(window, screen);
     const double ratio = screen.devicePixelRatio;
     const QSize size = frames.sizing.value_or(
@@ -281,7 +279,7 @@ TEST(WindowPlacement, APromiseOutweighsTheLastWindowsFrame) {
 
 TEST(WindowPlacement, AWindowTheWindowManagerGivesAnotherSizeIsCentredAgainForIt) {
     // As KWin does at a fractional ratio: a device pixel off the size asked for, rounded to the
-    // resizing steps the toolkit asks for.
+    // resizing steps Qt asks for.
     ScriptedFrames frames;
     frames.promise = uneven;
     frames.drawing = uneven;
@@ -313,7 +311,7 @@ TEST(WindowPlacement, AnEmptyFrameRoundAWindowWithATitleBarIsAwaitedFurther) {
 }
 
 // A compositing window manager may show a new window without its first drawing (mutter on a busy
-// machine did), so once the window manager has had its time, the window is drawn again.
+// machine does), so once the window manager has had its time, the window is drawn again.
 TEST(WindowPlacement, AShownWindowIsDrawnAgainOnceTheWindowManagerHasFramedIt) {
     ScriptedFrames frames;
     frames.promise = titleBarOnly;

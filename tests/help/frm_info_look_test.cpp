@@ -19,11 +19,9 @@ namespace {
 
 const QSize clientArea(347, 398); // 5205 x 5970 twips
 
-// How sharp the text of an image is. Each pixel is light, dark, or soft (the glyph covers
-// part of it: between 15 % and 85 % of the way from white to the darkest colour). Crossing a
-// glyph's edge, a row or column of pixels passes through a run of soft pixels: about one pixel
-// wherever the glyphs were drawn at the image's resolution, at any resolution, but as many
-// pixels as the picture was enlarged where it was.
+// How sharp the text of an image is: the mean run of soft pixels (between 15 % and 85 % of the
+// way from white to the darkest colour) across a glyph's edge. About one pixel where the glyphs
+// are drawn at the image's resolution; as many as the picture is enlarged by otherwise.
 double meanEdgeWidth(const QImage& image, const QRect& area) {
     int darkest = 255;
     for (int y = area.top(); y <= area.bottom(); ++y) {

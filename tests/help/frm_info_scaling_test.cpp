@@ -1,4 +1,4 @@
-// Between the ratios the help picture was drawn for, the window shows the next larger copy
+// Between the ratios the help picture is drawn for, the window shows the next larger copy
 // scaled down smoothly. CTest runs this program at a ratio of 1.75, where the copy for 2 is
 // drawn at seven eighths of its size.
 #include "help/frm_info.h"

@@ -31,8 +31,8 @@ struct Sent {
 
 std::vector<Sent>* recording = nullptr;
 
-// How news reaches a screen reader: the toolkit's announcement where it has one (Qt 6.8 on),
-// the widget shown again before.
+// How news reaches a screen reader: QAccessibleAnnouncementEvent from Qt 6.8 on, the widget
+// shown again before it.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 constexpr QAccessible::Event newsEvent = QAccessible::Announcement;
 #else
@@ -65,9 +65,9 @@ QPlatformAccessibility& platformAccessibility() {
     return *QGuiApplicationPrivate::platformIntegration()->accessibility();
 }
 
-// Accessibility on, as when a screen reader listens, from before the windows are built: the
-// toolkit makes a widget's accessible object at its first event. What would go to the screen
-// reader is recorded instead.
+// Accessibility on, as when a screen reader listens, from before the windows are built: Qt
+// makes a widget's QAccessibleInterface at its first event. What would go to the screen reader
+// is recorded instead.
 class ScreenReaderListening {
 public:
     ScreenReaderListening() {

@@ -35,7 +35,7 @@ TEST(VirtualKeyCode, OfTheKeypadIsTheDesktopsWithNumLockOnAndOff) {
         Qt::Key key;
         int code;
     };
-    // The keypad's keys as the toolkit reports them: with its keypad modifier.
+    // The keypad's keys as Qt reports them: with Qt::KeypadModifier.
     const Case keypad[] = {
         // NumLock on: digits and operators of their own.
         {Qt::Key_0, 96},
