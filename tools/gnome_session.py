@@ -38,7 +38,8 @@ import os
 import re
 import subprocess
 
-from session import Failure, Session, SessionBus, Window, descendants, poll, window_geometry
+from session import (Failure, Session, SessionBus, Window, descendants, major_version, poll,
+                     window_geometry)
 
 GNOME_TOOLS = ["gnome-shell", "Xwayland", "dbus-daemon", "dbus-send", "unshare", "xprop",
                "xwininfo", "convert"]
@@ -227,7 +228,7 @@ class GnomeSession(Session):
                           " try to take: the test runs it in a mount namespace without them,"
                           " which takes root: run the test as root" % SEATS)
         self.window_manager = "gnome-shell"
-        self.shell_version = _shell_version()
+        self.shell_version = major_version("gnome-shell")  # which an extension must name
         self.layout_ratio = 1
         super().__init__(logs, scale, SCREEN_WIDTH, SCREEN_HEIGHT)
 
@@ -498,12 +499,3 @@ def for_version(table, version):
     """The entry of a table keyed by the first shell version it holds for."""
     return table[max(first for first in table if first <= version)]
 
-
-def _shell_version():
-    """The shell's major version, which an extension must name."""
-    out = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True,
-                         timeout=30).stdout
-    found = re.search(r"(\d+)\.", out)
-    if not found:
-        raise Failure("gnome-shell --version says %r" % out)
-    return int(found.group(1))

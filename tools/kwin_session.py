@@ -22,14 +22,13 @@ import re
 import select
 import shutil
 import socket
-import subprocess
 import sys
 import threading
 
 from desktop_session import XSession
 from fake_keyboard import FakeKeyboard, KeyboardError
-from session import (Failure, Session, Window, check_tools, free_displays, poll, stop_process,
-                     window_geometry)
+from session import (Failure, Session, Window, check_tools, free_displays, major_version, poll,
+                     stop_process, window_geometry)
 
 KWIN_TOOLS = ["kwin_wayland", "Xwayland", "Xvfb", "dbus-daemon", "xwininfo", "xprop", "xdotool"]
 # The logical size of the output, in Plasma's terms; at scale 2 it has twice the device pixels.
@@ -70,16 +69,6 @@ def _output_settings(name, width, height, scale):
              "data": [{"lidClosed": False, "outputs": [{"enabled": True, "outputIndex": 0,
                                                         "position": {"x": 0, "y": 0},
                                                         "priority": 0}]}]}]
-
-
-def _kwin_version(binary):
-    """KWin's major version, which a Plasma session names."""
-    out = subprocess.run([binary, "--version"], capture_output=True, text=True,
-                         timeout=30).stdout
-    found = re.search(r"(\d+)\.", out)
-    if not found:
-        raise Failure("kwin_wayland --version says %r" % out)
-    return int(found.group(1))
 
 
 def _free_x_display():
@@ -154,7 +143,7 @@ class KWinSession(Session):
         binary = os.path.join(self.folder, "bin", "kwin_wayland")
         os.mkdir(os.path.dirname(binary))
         shutil.copy(shutil.which("kwin_wayland"), binary)
-        self.kwin_version = _kwin_version(binary)
+        self.kwin_version = major_version(binary)  # which a Plasma session names
         number, listener, files = _free_x_display()
         self.own(lambda: [os.unlink(path) for path in files if os.path.exists(path)])
         self._x_socket = self.own(listener)

@@ -77,6 +77,16 @@ def poll(what, timeout, probe, interval=0.1):
         time.sleep(interval)
 
 
+def major_version(program):
+    """The program's major version, as its --version says."""
+    out = subprocess.run([program, "--version"], capture_output=True, text=True,
+                         timeout=30).stdout
+    found = re.search(r"(\d+)\.", out)
+    if not found:
+        raise Failure("%s --version says %r" % (os.path.basename(program), out))
+    return int(found.group(1))
+
+
 def socket_folder(prefix):
     """A new folder for sockets, which the caller deletes, directly under /tmp rather than beside
     the logs, whose folder may be deep in a checkout."""
