@@ -272,9 +272,12 @@ class Account:
                               "missing" % self.NAME) from None
             self.uid, self.gid = entry.pw_uid, entry.pw_gid
 
-    def options(self):
-        """What subprocess needs to start a program as this account."""
-        return {"user": self.uid, "group": self.gid, "extra_groups": []} if self.switch else {}
+    def options(self, folder):
+        """What subprocess needs to start a program as this account, in folder (the caller's
+        folder may be closed to it)."""
+        if not self.switch:
+            return {}
+        return {"user": self.uid, "group": self.gid, "extra_groups": [], "cwd": folder}
 
     def own(self, path):
         if self.switch:
@@ -362,8 +365,8 @@ class Session:
 
     def start_bus(self, bus_class=SessionBus, folder=None):
         """A bus of the session's own, in its run-time folder unless another is given."""
-        bus = self.own(bus_class(folder or self.runtime, self.env, cwd=self.folder,
-                                 **self.account.options()))
+        bus = self.own(bus_class(folder or self.runtime, self.env,
+                                 **self.account.options(self.folder)))
         if bus_class is SessionBus:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
         return bus
@@ -372,19 +375,19 @@ class Session:
         """Starts a program in the session (see start_process), with the programs' environment
         or env. The caller stops it; the session ends it if the caller does not."""
         return start_process(command, self.program_env if env is None else env, log_path,
-                             cwd=self.folder, **self.account.options())
+                             **self.account.options(self.folder))
 
     def start_own(self, command, log_name, env=None, **options):
         """Starts a program of the session itself, logged to log_name in the logs."""
-        options = {"cwd": self.folder, **self.account.options(), **options}
+        options = {**self.account.options(self.folder), **options}
         return self.own(start_process(command, self.env if env is None else env,
                                       os.path.join(self.logs, log_name), **options))
 
     def tool(self, command, check=True, timeout=30, binary=False):
         """Runs a tool in the session to its end; its output, as text or as bytes."""
-        result = subprocess.run(command, env=self.tool_env, cwd=self.folder,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout,
-                                **self.account.options())
+        result = subprocess.run(command, env=self.tool_env, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=timeout,
+                                **self.account.options(self.folder))
         if check and result.returncode != 0:
             raise Failure("%s failed: %s" % (" ".join(command)[:200],
                                              result.stderr.decode(errors="replace")))
