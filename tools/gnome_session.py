@@ -235,7 +235,7 @@ class GnomeSession(Session):
     def _start(self):
         self._prepare_home()
         self.system_bus = self.start_bus(SystemBus, self.folder)
-        self.bus = self.start_bus()
+        self.start_bus()
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus.address
         self._start_shell()
         self._prepare_desktop()

@@ -314,9 +314,9 @@ def await_back(run, wid, what):
     time.sleep(MINIMISE_SETTLE)
 
     def back():
-        shown = session.visible_windows(title)
         if session.reshown_anew:
             return run.one_window(title)
+        shown = session.visible_windows(title)
         return wid if wid in shown and session.minimised(wid) is False else None
 
     wid = poll("%s to come back from being minimised" % what, STEP_TIMEOUT, back)
