@@ -26,7 +26,8 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
 import measure  # noqa: E402
-from screen_reader import ScreenReader  # noqa: E402
+from desktop_session import XSession  # noqa: E402
+from screen_reader import ScreenReaderSession  # noqa: E402
 
 
 def main():
@@ -36,12 +37,11 @@ def main():
     parser.add_argument("--accessibility", choices=["off", "bus", "orca"], default="off")
     args = parser.parse_args()
     build = Path(args.build)
-    with measure.x_session(args) as x:
-        reader = None
-        if args.accessibility == "orca":
-            reader = ScreenReader(x, x.workdir, debug_log=False)
+    orca = args.accessibility == "orca"
+    kind, options = (ScreenReaderSession, {"debug_log": False}) if orca else (XSession, {})
+    with measure.x_session(args, kind, **options) as x:
         if args.accessibility == "bus":
-            x.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            x.program_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         driver = x.start([str(build / "bench" / "tick_driver"), "--interval", "0",
                           "--seconds", "0"])
         try:
@@ -51,8 +51,6 @@ def main():
                  "Down", "Up"], env=x.env, capture_output=True, text=True)
         finally:
             measure.stop(driver)
-            if reader is not None:
-                reader.close()
     latencies = [float(v) for v in probe.stdout.split()]
     print(probe.stderr.strip())
     print(f"key press to changed pixels over {len(latencies)} presses: "

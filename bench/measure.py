@@ -13,11 +13,12 @@ from desktop_session import XSession, stop_process
 FIRST_DISPLAY = 70
 
 
-def x_session(args):
+def x_session(args, kind=XSession, **options):
     """Xvfb without a window manager: a program's top-level window is then mapped by the
-    program itself, and nothing else draws or takes the focus."""
-    return XSession(args.display if args.display is not None else FIRST_DISPLAY,
-                    window_manager=None, scale=args.scale)
+    program itself, and nothing else draws or takes the focus. kind is XSession or a kind of
+    it, given the further options."""
+    return kind(args.display if args.display is not None else FIRST_DISPLAY,
+                window_manager=None, scale=args.scale, **options)
 
 
 # The help window's Close button, at 3720, 5235 twips and 1080 x 405 twips: its centre in

@@ -1,9 +1,8 @@
-"""A private GNOME Shell session for the end-to-end test: the real gnome-shell as a headless
-Wayland compositor with one virtual monitor, its X server for X11 programs (XWayland), a session
-bus and a system bus of the session's own, and the player's tools pointed at it (window look-ups,
-keys, moves, minimise, the compositor's close and screenshots, all through the shell itself),
-with the programs it starts stopped when it ends. It offers the same calls as the sessions in
-desktop_session.py and wayland_session.py.
+"""The GNOME Shell session (a Session, see session.py) for the end-to-end test: the real
+gnome-shell as a headless Wayland compositor with one virtual monitor, its X server for X11
+programs (XWayland), a system bus of the session's own besides its session bus, and the
+player's tools pointed at it (window look-ups, keys, moves, minimise, the compositor's close and
+screenshots, all through the shell itself).
 
 What a GNOME session needs, and how it gets it here:
   - XDG_CURRENT_DESKTOP=GNOME, as a GNOME session sets it: only then does mutter read GNOME's own
@@ -37,13 +36,10 @@ Standard library only; the tools come from tools/install-deps.sh.
 import json
 import os
 import re
-import shutil
 import subprocess
-import time
 
-from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, descendants, poll,
-                             processes_with, start_process, stop_process, window_geometry)
-from wayland_session import session_folder
+from session import (Failure, Session, SessionBus, Window, descendants, major_version, poll,
+                     window_geometry)
 
 GNOME_TOOLS = ["gnome-shell", "Xwayland", "dbus-daemon", "dbus-send", "unshare", "xprop",
                "xwininfo", "convert"]
@@ -53,15 +49,12 @@ SCREEN_WIDTH = 1280
 SCREEN_HEIGHT = 1024
 # Where a login manager lists the machine's seats.
 SEATS = "/run/systemd/seats"
-FOLDER_PREFIX = "korravane-gnome-"
 EXTENSION = "korravane-test-control@korravane"
 MODE = "korravane-test"
 # Where the program's own title bar puts its client area inside the window the compositor frames,
 # in logical pixels (left, right, top, bottom): natively on Wayland, where the shell draws no
 # title bars, the program draws its own (desktop/title_bar.h) in place of the toolkit's.
 PROGRAM_TITLE_BAR = (0, 0, 32, 0)
-DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-           "DBUS_SYSTEM_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM"] + QT_LOOKS
 
 # The extension's code, by the first shell version that loads it: the shell took extensions as
 # scripts with functions of their own until 44, and as modules that export a class from 45 on.
@@ -218,10 +211,15 @@ class Typing:
         return 0
 
 
-class GnomeSession:
+class GnomeSession(Session):
     """GNOME Shell on one virtual monitor at the given scale (1 or 2), its logs in logs or in the
-    session's own folder that goes with it. The programs it starts run through XWayland, or
-    natively on Wayland once native(True) is called."""
+    session's folder. The programs it starts run through XWayland, or natively on Wayland once
+    native(True) is called. Its folder is under /tmp, where the shell's namespace keeps it at
+    the same path."""
+
+    PREFIX = "korravane-gnome-"
+    CANNOT = {"click": "the shell's virtual input here is a keyboard alone",
+              "read a window's own pixels": "the shell takes the whole screen"}
 
     def __init__(self, logs=None, scale=1):
         self.own_namespace = _seats_listed()
@@ -229,44 +227,31 @@ class GnomeSession:
             raise Failure("this machine's login manager lists seats (%s), which gnome-shell would"
                           " try to take: the test runs it in a mount namespace without them,"
                           " which takes root: run the test as root" % SEATS)
-        self.scale = scale
-        self.width, self.height = SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale
         self.window_manager = "gnome-shell"
-        self.shell_version = _shell_version()
-        self.shell = self.bus = self.system_bus = self.xsettings = None
+        self.shell_version = major_version("gnome-shell")  # which an extension must name
         self.layout_ratio = 1
-        # /tmp, where the shell's namespace keeps it at the same path.
-        self.folder = session_folder("/tmp", FOLDER_PREFIX)
-        try:
-            self.logs = self.folder if logs is None else logs
-            self.runtime = os.path.join(self.folder, "runtime")
-            os.mkdir(self.runtime, 0o700)
-            self.env = self._base_env()
-            self.tool_env = self.env
-            self.system_bus = SystemBus(self.folder, self.env)
-            self.bus = SessionBus(self.runtime, self.env)
-            self.env.update(DBUS_SESSION_BUS_ADDRESS=self.bus.address,
-                            DBUS_SYSTEM_BUS_ADDRESS=self.system_bus.address)
-            self._start_shell()
-            self._prepare_desktop()
-            self.xwayland_env, self.native_env = self._program_envs()
-            self.program_env = self.tool_env = self.xwayland_env
-            self._start_xsettings()
-            # What the shell started on the buses at its start (the accessibility registry
-            # among them) belongs to the session.
-            self.services = set(self._started_since_shell(set()))
-        except BaseException:
-            self.close()
-            raise
+        super().__init__(logs, scale, SCREEN_WIDTH, SCREEN_HEIGHT)
 
-    def _base_env(self):
-        env = {k: v for k, v in os.environ.items() if k not in DROPPED and not k.startswith("XDG_")}
-        home = os.path.join(self.folder, "home")
+    def _start(self):
+        self._prepare_home()
+        self.system_bus = self.start_bus(SystemBus, self.folder)
+        self.start_bus()
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus.address
+        self._start_shell()
+        self._prepare_desktop()
+        self.xwayland_env, self.native_env = self._program_envs()
+        self.program_env = self.tool_env = self.xwayland_env
+        self._start_xsettings()
+        # What the shell started on the buses at its start (the accessibility registry among
+        # them) belongs to the session.
+        self.services = set(self.processes_on_display())
+
+    def _prepare_home(self):
+        """The test's extension and session mode, and the monitor's saved scale."""
         data = os.path.join(self.folder, "data")
         os.makedirs(os.path.join(data, "gnome-shell", "modes"))
         extension = os.path.join(data, "gnome-shell", "extensions", EXTENSION)
         os.makedirs(extension)
-        os.mkdir(home)
         with open(os.path.join(data, "gnome-shell", "modes", MODE + ".json"), "w") as out:
             json.dump({"parentMode": "user", "enabledExtensions": [EXTENSION]}, out)
         with open(os.path.join(extension, "metadata.json"), "w") as out:
@@ -275,16 +260,14 @@ class GnomeSession:
                        "shell-version": [str(self.shell_version)]}, out)
         with open(os.path.join(extension, "extension.js"), "w") as out:
             out.write(for_version(EXTENSION_CODE, self.shell_version))
-        os.makedirs(os.path.join(home, ".config"))
-        with open(os.path.join(home, ".config", "monitors.xml"), "w") as out:
+        os.makedirs(self.env["XDG_CONFIG_HOME"])
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "monitors.xml"), "w") as out:
             out.write(MONITORS.format(scale=self.scale, width=self.width, height=self.height))
         system_data = os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")
-        env.update(HOME=home, XDG_RUNTIME_DIR=self.runtime, XDG_CONFIG_HOME=home + "/.config",
-                   XDG_DATA_HOME=home + "/.local/share", XDG_DATA_DIRS=data + ":" + system_data,
-                   XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland",
-                   # Settings as a fresh account has them, kept in memory.
-                   GSETTINGS_BACKEND="memory")
-        return env
+        self.env.update(XDG_DATA_DIRS=data + ":" + system_data, XDG_CURRENT_DESKTOP="GNOME",
+                        XDG_SESSION_TYPE="wayland",
+                        # Settings as a fresh account has them, kept in memory.
+                        GSETTINGS_BACKEND="memory")
 
     def _start_shell(self):
         monitor = "%dx%d" % (self.width, self.height)
@@ -294,7 +277,7 @@ class GnomeSession:
                    "--virtual-monitor", monitor, "--wayland-display", "wayland-0",
                    "--mode=" + MODE]
         log = os.path.join(self.logs, "gnome-shell.log")
-        self.shell = start_process(command, self.env, log)
+        self.shell = self.start_own(command, "gnome-shell.log")
 
         def answering():
             if self.shell.poll() is not None:
@@ -347,8 +330,7 @@ class GnomeSession:
     def _start_xsettings(self):
         if not os.path.exists(XSETTINGS_DAEMON):
             raise Failure("%s is missing (gnome-settings-daemon)" % XSETTINGS_DAEMON)
-        self.xsettings = start_process([XSETTINGS_DAEMON], self.xwayland_env,
-                                       os.path.join(self.logs, "gsd-xsettings.log"))
+        self.start_own([XSETTINGS_DAEMON], "gsd-xsettings.log", self.xwayland_env)
         dpi = str(96 * self.scale)
         poll("Xft.dpi %s from the X settings daemon" % dpi, 30, lambda: True if re.search(
             r"Xft\.dpi:(\\t|\s)*%s\b" % dpi,  # xprop writes a tab as \t
@@ -369,32 +351,6 @@ class GnomeSession:
         """Whether the programs started from now on run natively on Wayland (no X server named)
         or through XWayland."""
         self.program_env = self.native_env if on else self.xwayland_env
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *error):
-        self.close()
-
-    def close(self):
-        stop_process(self.xsettings)
-        stop_process(self.shell)
-        for bus in (self.bus, self.system_bus):
-            if bus is not None:
-                bus.close()
-        self.bus = self.system_bus = None
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-    def start(self, command, log_path=None):
-        return start_process(command, self.program_env, log_path)
-
-    def tool(self, command, check=True, timeout=30):
-        result = subprocess.run(command, env=self.tool_env, stdin=subprocess.DEVNULL,
-                                capture_output=True, timeout=timeout)
-        if check and result.returncode != 0:
-            raise Failure("%s failed: %s"
-                          % (" ".join(command[:4]), result.stderr.decode(errors="replace")))
-        return result.stdout.decode(errors="replace")
 
     def _call(self, interface, method, *arguments, check=True):
         return self.tool(["dbus-send", "--session", "--print-reply", "--dest=org.gnome.Shell",
@@ -420,8 +376,9 @@ class GnomeSession:
     def _describe(self, wid):
         return self.eval("(w => w && korravane.describe(w))(korravane.byId('%s'))" % wid)
 
-    def screenshot(self):
-        """The whole screen as a binary PPM (P6, 8 bits)."""
+    def screenshot(self, window=None):
+        if window is not None:
+            raise self.cannot("read a window's own pixels")
         path = os.path.join(self.folder, "screenshot.png")
         self._call("Screenshot", "Screenshot", "boolean:false", "boolean:false", "string:" + path)
         try:
@@ -498,25 +455,18 @@ class GnomeSession:
         return bool(w and w["focused"])
 
     def bring_to_front(self, wid):
-        """What a click on a window does: it comes to the front with the keyboard. Returns at
-        once."""
         self.eval("korravane.byId('%s').activate(global.get_current_time()); true" % wid)
 
-    def activate(self, wid):
-        self.bring_to_front(wid)
-        poll("window %s to take the focus" % wid, 20, lambda: True if self.focused(wid) else None)
-
     def move(self, wid, x, y):
-        """Moves the window's frame to x, y, as the player's drag of its title bar does."""
         self.eval("korravane.byId('%s').move_frame(true, %d, %d); true"
                   % (wid, round(x / self.layout_ratio), round(y / self.layout_ratio)))
 
     def minimise(self, wid):
         self.eval("korravane.byId('%s').minimize(); true" % wid)
 
-    def wm_state(self, wid):
+    def minimised(self, wid):
         w = self._describe(wid)
-        return None if w is None else "Iconic" if w["minimized"] else "Normal"
+        return None if w is None else w["minimized"]
 
     def stacking(self):
         return self.eval("global.display.sort_windows_by_stacking(korravane.windows())"
@@ -525,26 +475,10 @@ class GnomeSession:
     def close_by_window_manager(self, wid):
         self.eval("korravane.byId('%s').delete(global.get_current_time()); true" % wid)
 
-    def keys(self, *names):
-        self.keys_async(*names, delay=20).wait(30)
-
     def keys_async(self, *names, delay=10):
-        """Types the keys on the shell's virtual keyboard, on whatever has the focus, delay ms
-        apart; the keys' X names (Return, space, F1, Up, ...)."""
+        """Types the keys on the shell's virtual keyboard."""
         self.eval("korravane.type(%s, %d); true" % (json.dumps(list(names)), delay))
         return Typing(self)
-
-    def processes_on_display(self):
-        """The ids of processes started in this session since it was ready, other than the X
-        settings daemon and what the shell and the buses started."""
-        mine = {os.getpid(), self.shell.pid} | descendants(self.shell.pid) | self.bus.processes() \
-            | self.system_bus.processes() | self.services
-        if self.xsettings is not None:
-            mine.add(self.xsettings.pid)
-        return self._started_since_shell(mine)
-
-    def _started_since_shell(self, excluded):
-        return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.shell.pid, excluded)
 
 
 def _error_in(log):
@@ -565,12 +499,3 @@ def for_version(table, version):
     """The entry of a table keyed by the first shell version it holds for."""
     return table[max(first for first in table if first <= version)]
 
-
-def _shell_version():
-    """The shell's major version, which an extension must name."""
-    out = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True,
-                         timeout=30).stdout
-    found = re.search(r"(\d+)\.", out)
-    if not found:
-        raise Failure("gnome-shell --version says %r" % out)
-    return int(found.group(1))

@@ -1,9 +1,8 @@
-"""A private KDE Plasma Wayland session for the end-to-end test: KWin's own compositor
-(kwin_wayland) on a virtual output, with XWayland, a session bus, and the player's tools
+"""The KDE Plasma Wayland session (a Session, see session.py) for the end-to-end test: KWin's
+own compositor (kwin_wayland) on a virtual output, with XWayland, and the player's tools
 pointed at it: window look-ups, moves, minimising and closing through KWin's scripting, keys
 through KWin's fake input (tools/fake_keyboard.py), screenshots through KWin's screenshot
-interface. It shares its helpers with the sessions in desktop_session.py and
-wayland_session.py, and offers the same calls, so the same checks run in all of them.
+interface.
 
 A session may be scaled, as Plasma's display settings scale a screen: the output is then as
 many device pixels larger, and KWin tells its Wayland programs that ratio. What KWin does with
@@ -23,23 +22,18 @@ import re
 import select
 import shutil
 import socket
-import subprocess
 import sys
-import tempfile
 import threading
 
-from desktop_session import (QT_LOOKS, Failure, SessionBus, Window, XSession, check_tools,
-                             descendants, poll, processes_with, start_process, stop_process,
-                             window_geometry)
+from desktop_session import XSession
 from fake_keyboard import FakeKeyboard, KeyboardError
-from wayland_session import FOLDER_PREFIX, session_folder
+from session import (Failure, Session, Window, check_tools, free_displays, major_version, poll,
+                     stop_process, window_geometry)
 
 KWIN_TOOLS = ["kwin_wayland", "Xwayland", "Xvfb", "dbus-daemon", "xwininfo", "xprop", "xdotool"]
 # The logical size of the output, in Plasma's terms; at scale 2 it has twice the device pixels.
 LOGICAL_WIDTH = 1024
 LOGICAL_HEIGHT = 768
-DROPPED = ["DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-           "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "KDE_FULL_SESSION", "KDE_SESSION_VERSION"]
 # KWin's window management on the session bus, and its screenshots.
 KWIN = "org.kde.KWin"
 START_TIMEOUT = 60
@@ -77,25 +71,13 @@ def _output_settings(name, width, height, scale):
                                                         "priority": 0}]}]}]
 
 
-def _kwin_version(binary):
-    """KWin's major version, which a Plasma session names."""
-    out = subprocess.run([binary, "--version"], capture_output=True, text=True,
-                         timeout=30).stdout
-    found = re.search(r"(\d+)\.", out)
-    if not found:
-        raise Failure("kwin_wayland --version says %r" % out)
-    return int(found.group(1))
-
-
 def _free_x_display():
     """An X display number that no server holds, with its listening socket: XWayland is
     handed the socket, as a Plasma session's start-up hands it one, so KWin need not search."""
     os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
-    for number in range(120, 220):
+    for number in free_displays(120):
         lock = "/tmp/.X%d-lock" % number
         path = "/tmp/.X11-unix/X%d" % number
-        if os.path.exists(lock) or os.path.exists(path):
-            continue
         try:
             fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
         except FileExistsError:
@@ -109,53 +91,47 @@ def _free_x_display():
     raise Failure("no free X display from :120 on")
 
 
-class KWinSession:
+class KWinSession(Session):
     """kwin_wayland on a virtual output of LOGICAL_WIDTH x LOGICAL_HEIGHT at the given scale,
-    with XWayland on a display of its own. Logs go to logs, or to the session's folder."""
+    with XWayland on a display of its own. Logs go to logs, or to the session's folder.
+    settings are KWin's own for the session (kwinrc), group by group: {"Group": {"Key": value}}.
+    """
 
-    def __init__(self, logs=None, scale=1):
+    PREFIX = "korravane-kwin-"
+    # A program shows a window again by showing it afresh, which makes it a new window to KWin.
+    reshown_anew = True
+    CANNOT = {"click": "KWin's fake input here is a keyboard alone",
+              "tell what a window's title bar offers": "KWin's scripting does not say",
+              "read a window's own pixels": "KWin takes the whole output"}
+
+    def __init__(self, logs=None, scale=1, settings=None):
         check_tools(KWIN_TOOLS)
         self.Gio, self.GLib = _gio()
-        self.scale = scale
-        self.width = LOGICAL_WIDTH * scale
-        self.height = LOGICAL_HEIGHT * scale
+        self.settings = settings or {}
         self.kwin = None
         self.screen = None
         self.x11_ratio = 1
-        self.bus = None
         self.keyboard = None
         self._dbus = None
-        self._x_socket = None
-        self._x_files = ()
         self._queries = 0
-        self.folder = session_folder(tempfile.gettempdir(), FOLDER_PREFIX)
-        try:
-            self.logs = self.folder if logs is None else logs
-            self.runtime = self._private_folder("runtime")
-            self.home = self._private_folder("home")
-            self.env = self._base_env()
-            self.bus = SessionBus(self.runtime, self.env)
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
-            self._start_kwin()
-            self.keyboard = self._await_keyboard()
-            self._set_x11_scale()
-        except BaseException:
-            self.close()
-            raise
+        super().__init__(logs, scale, LOGICAL_WIDTH, LOGICAL_HEIGHT)
 
-    def _private_folder(self, name):
-        path = os.path.join(self.folder, name)
-        os.mkdir(path, 0o700)
-        return path
+    def _start(self):
+        self.bus = self.start_bus()
+        self._write_settings()
+        self._start_kwin()
+        self.keyboard = self.own(self._await_keyboard())
+        self._set_x11_scale()
 
-    def _base_env(self):
-        env = {k: v for k, v in os.environ.items()
-               if k not in DROPPED + QT_LOOKS and not k.startswith("XDG_")}
-        env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
-                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
-                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
-        return env
+    def _write_settings(self):
+        """KWin's settings, where it reads them: the account's kwinrc."""
+        if not self.settings:
+            return
+        os.makedirs(self.env["XDG_CONFIG_HOME"], exist_ok=True)
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "kwinrc"), "w") as out:
+            for group, entries in self.settings.items():
+                out.write("[%s]\n" % group)
+                out.writelines("%s=%s\n" % entry for entry in entries.items())
 
     @property
     def kwin_log(self):
@@ -167,8 +143,10 @@ class KWinSession:
         binary = os.path.join(self.folder, "bin", "kwin_wayland")
         os.mkdir(os.path.dirname(binary))
         shutil.copy(shutil.which("kwin_wayland"), binary)
-        self.kwin_version = _kwin_version(binary)
-        number, self._x_socket, self._x_files = _free_x_display()
+        self.kwin_version = major_version(binary)  # which a Plasma session names
+        number, listener, files = _free_x_display()
+        self.own(lambda: [os.unlink(path) for path in files if os.path.exists(path)])
+        self._x_socket = self.own(listener)
         self.display = ":%d" % number
         self.wayland_display = "wayland-korravane"
         kwin_env = dict(self.env)
@@ -185,8 +163,9 @@ class KWinSession:
             # screenshots: it runs in a window on an X server of its own instead, whose
             # pictures are the screen's.
             stop_process(self.kwin)
-            self.screen = XSession(SCREEN_DISPLAYS, self.folder, window_manager=None,
-                                   scale=self.scale)
+            self._owned.remove(self.kwin)
+            self.screen = self.own(XSession(SCREEN_DISPLAYS, self.logs, window_manager=None,
+                                            scale=self.scale))
             self._launch(binary, dict(kwin_env, DISPLAY=self.screen.display),
                          ["--x11-display", self.screen.display])
 
@@ -204,8 +183,8 @@ class KWinSession:
             "--socket", self.wayland_display, "--no-lockscreen", "--no-global-shortcuts",
             "--xwayland", "--xwayland-fd", str(self._x_socket.fileno()),
             "--xwayland-display", self.display]
-        self.kwin = start_process(command, env, self.kwin_log,
-                                  pass_fds=(self._x_socket.fileno(),))
+        self.kwin = self.start_own(command, "kwin_wayland.log", env,
+                                   pass_fds=(self._x_socket.fileno(),))
         poll("kwin_wayland's socket", START_TIMEOUT, self._socket_ready)
         poll("KWin's scripting on the session bus", START_TIMEOUT,
              lambda: self._windows(check_alive=True, quiet=True))
@@ -217,7 +196,6 @@ class KWinSession:
         if self.kwin_version < 6:
             return ["--width", str(LOGICAL_WIDTH), "--height", str(LOGICAL_HEIGHT),
                     "--scale", str(self.scale)]
-        os.makedirs(self.env["XDG_CONFIG_HOME"], exist_ok=True)
         with open(os.path.join(self.env["XDG_CONFIG_HOME"], "kwinoutputconfig.json"), "w") as out:
             json.dump(_output_settings(OUTPUT_NAMES[backend], self.width, self.height,
                                        self.scale), out)
@@ -265,40 +243,6 @@ class KWinSession:
     def _socket_ready(self):
         self._alive()
         return True if os.path.exists(os.path.join(self.runtime, self.wayland_display)) else None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *error):
-        self.close()
-
-    def close(self):
-        if self.keyboard is not None:
-            self.keyboard.close()
-            self.keyboard = None
-        stop_process(self.kwin)
-        if self.screen is not None:
-            self.screen.close()
-            self.screen = None
-        if self.bus is not None:
-            self.bus.close()
-            self.bus = None
-        if self._x_socket is not None:
-            self._x_socket.close()
-            self._x_socket = None
-        for path in self._x_files:
-            try:
-                os.unlink(path)
-            except FileNotFoundError:
-                pass
-        self._x_files = ()
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-    def start(self, command, log_path=None, env=None):
-        """Starts a program of the session (see start_process), with the session's environment
-        or env."""
-        return start_process(command, self.env if env is None else env, log_path,
-                             cwd=self.folder)
 
     # KWin's session-bus interfaces.
 
@@ -400,8 +344,10 @@ class KWinSession:
 
     # The calls every session offers.
 
-    def screenshot(self):
-        """The whole output at its device pixels, as a binary PPM (P6, 8 bits)."""
+    def screenshot(self, window=None):
+        """The whole output at its device pixels."""
+        if window is not None:
+            raise self.cannot("read a window's own pixels")
         if self.screen is None:
             return Screenshot(self).take()
         # KWin's window fills the X server's screen, from its top-left corner.
@@ -410,10 +356,6 @@ class KWinSession:
     def visible_windows(self, title):
         return [w["id"] for w in self._windows()
                 if w["caption"] == title and not w["minimized"]]
-
-    def wait_window(self, title, timeout=30):
-        return poll("a window titled %r" % title, timeout,
-                    lambda: (self.visible_windows(title) or [None])[0], interval=0.05)
 
     def window(self, wid, device_pixels=True):
         """The window's client area and KWin's frame round it, in device pixels (or logical
@@ -429,11 +371,6 @@ class KWinSession:
         cx, cy, cw, ch = (round(v * s) for v in client)
         return Window(wid, cx, cy, cw, ch, (cx - fx, fx + fw - cx - cw, cy - fy,
                                             fy + fh - cy - ch))
-
-    def work_area(self):
-        """The part of the output that panels leave free (x, y, width, height), in device
-        pixels: all of it, with no Plasma panel in the session."""
-        return (0, 0, self.width, self.height)
 
     def x11_id(self, wid):
         """The X11 window id of a window shown through XWayland; None for a Wayland one."""
@@ -453,16 +390,6 @@ class KWinSession:
         area = window_geometry(self.tool(["xwininfo", "-id", str(found["x11"])], check=False))
         return [v / self.x11_ratio for v in area] if area else None
 
-    def tool(self, command, check=True, timeout=30, binary=False):
-        """Runs a tool in the session (an X11 one talks to its XWayland); its output, as text
-        or as bytes."""
-        result = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
-                                capture_output=True, timeout=timeout)
-        if check and result.returncode != 0:
-            raise Failure("%s failed: %s"
-                          % (" ".join(command), result.stderr.decode(errors="replace")))
-        return result.stdout if binary else result.stdout.decode(errors="replace")
-
     def title(self, wid):
         found = self._find(wid)
         return found["caption"] if found else None
@@ -478,10 +405,8 @@ class KWinSession:
         found = self._find(wid)
         return bool(found and found["minimized"])
 
-    def activate(self, wid):
+    def bring_to_front(self, wid):
         self._with_window(wid, "activate(w)")
-        poll("window %s to take the keyboard" % wid, 20,
-             lambda: True if self.focused(wid) else None)
 
     def minimise(self, wid):
         """What a minimise button or the task manager does."""
@@ -508,12 +433,6 @@ class KWinSession:
         returned process."""
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_keyboard.py")
         return self.start([sys.executable, script, str(delay)] + list(names), os.devnull)
-
-    def processes_on_display(self):
-        """The ids of processes started in this session, other than KWin with what it started
-        (XWayland) and the session bus with its services."""
-        mine = {os.getpid(), self.kwin.pid} | descendants(self.kwin.pid) | self.bus.processes()
-        return processes_with("XDG_RUNTIME_DIR=%s" % self.runtime, self.kwin.pid, mine)
 
 
 # What every script may call, in the words of the KWin that runs it: KWin 6 renamed the

@@ -1,7 +1,7 @@
-"""A screen reader in a desktop session (desktop_session.XSession): Orca on the accessibility
-bus that the session bus starts, with what it would speak read from its debug log, and the
-accessible tree read through AT-SPI. The end-to-end test and the key-latency benchmark share
-it.
+"""The screen-reader session (a Session, see session.py): an X session (desktop_session.XSession)
+with Orca listening on the accessibility bus that the session bus starts, what it would speak
+read from its debug log, and the accessible tree read through AT-SPI. The end-to-end test and
+the key-latency benchmark share it.
 
 Standard library only; Orca, the accessibility bus and the AT-SPI bindings come from
 tools/install-deps.sh."""
@@ -11,7 +11,8 @@ import os
 import re
 import subprocess
 
-from desktop_session import Failure, poll, start_process, stop_process
+from desktop_session import XSession
+from session import Failure, poll
 
 # Orca and the AT-SPI bindings are the system's Python packages (python3-pyatspi).
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -108,18 +109,23 @@ def orca_release():
     return int(found.group(1))
 
 
-class ScreenReader:
-    """Orca, started on the session's display and bus, with speech going nowhere. With
-    debug_log its debug log records every line it would speak; without, Orca runs as a player
-    runs it (the log costs time on every key press)."""
+class ScreenReaderSession(XSession):
+    """An X session (see XSession for the arguments) with Orca started on its display and bus,
+    speech going nowhere. With debug_log its debug log records every line it would speak;
+    without, Orca runs as a player runs it (the log costs time on every key press)."""
 
-    def __init__(self, session, folder, debug_log=True):
-        self.session = session
-        self.log = os.path.join(folder, "orca-debug.log")
-        home = os.path.join(folder, "orca-home")
-        os.makedirs(home, exist_ok=True)
-        self.env = dict(session.env)
-        self.env.update({
+    def __init__(self, first_display, logs=None, window_manager="openbox", scale=1,
+                 debug_log=True):
+        self.debug_log = debug_log
+        super().__init__(first_display, logs, window_manager, scale)
+
+    def _start(self):
+        super()._start()
+        self.log = os.path.join(self.logs, "orca-debug.log")
+        home = os.path.join(self.folder, "orca-home")
+        os.makedirs(home)
+        self.orca_env = dict(self.env)
+        self.orca_env.update({
             "HOME": home,
             "XDG_CONFIG_HOME": os.path.join(home, "config"),
             "XDG_DATA_HOME": os.path.join(home, "data"),
@@ -128,28 +134,25 @@ class ScreenReader:
             # No speech server is started for it: a spawned one would outlive the session.
             "SPEECHD_CMD": "/bin/false",
         })
-        command = [SYSTEM_PYTHON, "-c", _ORCA, ORCA] + ([self.log] if debug_log else [])
-        self.process = start_process(command, self.env, os.path.join(folder, "orca.log"))
-        if debug_log:
+        command = [SYSTEM_PYTHON, "-c", _ORCA, ORCA] + ([self.log] if self.debug_log else [])
+        self.orca = self.start_own(command, "orca.log", self.orca_env)
+        if self.debug_log:
             self.await_spoken("Orca to start", lambda text: text == "Screen reader on.",
                               timeout=START_TIMEOUT)
         else:
             poll("Orca to listen to the keys", START_TIMEOUT, self._keys_heard, interval=0.5)
 
-    def close(self):
-        stop_process(self.process)
-
     def _keys_heard(self):
-        if self.process.poll() is not None:
-            raise Failure("Orca ended with status %d" % self.process.returncode)
-        result = subprocess.run([SYSTEM_PYTHON, "-c", _KEYS_HEARD], env=self.env,
+        if self.orca.poll() is not None:
+            raise Failure("Orca ended with status %d" % self.orca.returncode)
+        result = subprocess.run([SYSTEM_PYTHON, "-c", _KEYS_HEARD], env=self.orca_env,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
         return True if result.stdout.strip() == b"yes" else None
 
     def spoken(self):
         """Everything Orca has spoken so far, one entry an utterance."""
-        if self.process.poll() is not None:
-            raise Failure("Orca ended with status %d (see %s)" % (self.process.returncode,
+        if self.orca.poll() is not None:
+            raise Failure("Orca ended with status %d (see %s)" % (self.orca.returncode,
                                                                    self.log))
         try:
             with open(self.log, encoding="utf-8", errors="replace") as f:
@@ -178,7 +181,7 @@ class ScreenReader:
     def tree(self, application):
         """The application's accessible tree as AT-SPI gives it, or None while it is not on the
         bus."""
-        result = subprocess.run([SYSTEM_PYTHON, "-c", _TREE, application], env=self.env,
+        result = subprocess.run([SYSTEM_PYTHON, "-c", _TREE, application], env=self.orca_env,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
         if result.returncode != 0:
             raise Failure("reading the accessible tree failed: %s"

@@ -43,7 +43,7 @@ from play import (await_back, check_over, check_pause_kept_in_front, fly_into_th
                   move_aside)
 from program import STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import await_help, await_scaled
-from desktop_session import Failure, check_tools, poll
+from session import Failure, check_tools, poll
 from gnome_session import GNOME_TOOLS, GnomeSession
 
 # The box's steps, in twips: Down and Up.

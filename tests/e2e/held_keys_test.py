@@ -27,7 +27,8 @@ import looks
 from pixels import Image
 from program import STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import await_game, await_help, look, press_close
-from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
+from desktop_session import X_TOOLS, XSession
+from session import Failure, check_tools, poll
 
 # Up to four crashes, each a few ticks away at most, and the flight up to the ceiling.
 HOLD_TIMEOUT = 240

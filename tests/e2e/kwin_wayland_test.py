@@ -30,7 +30,6 @@ Environment: KORRAVANE_E2E_KEEP=1 keeps the screenshots of a run that passed too
 import argparse
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -38,16 +37,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import layout
 import looks
 from pixels import Image
-from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks
-from startup import await_help, check_centred, check_client_size, look
-from play import check_over, fly_into_the_ceiling, uncovered
-from desktop_session import Failure, poll
+from program import STEP_TIMEOUT, Run, ok, run_checks
+from startup import await_game, await_help, look
+from play import (await_back, await_box, check_over, check_red_box, fly_into_the_ceiling,
+                  move_aside)
+from session import Failure, poll
 from kwin_session import LOGICAL_HEIGHT, LOGICAL_WIDTH, KWinSession
-
-# Where the game window is moved before F1: well away from the middle of the screen.
-ASIDE = (10, 10)
-# A minimised window that stays minimised shows it after this pause.
-MINIMISE_SETTLE = 0.5
 
 
 class LogicalScreen:
@@ -66,7 +61,7 @@ class LogicalScreen:
         self.width, self.height = LOGICAL_WIDTH, LOGICAL_HEIGHT
         # Drawn at 2 device pixels to the logical one, an edge falls on the device pixel nearest
         # its place in twips, which may be the odd one beside the even one kept.
-        self.slack = 1 if self.at_device_pixels and session.scale == 2 else 0
+        self.tolerance = 1 if self.at_device_pixels and session.scale == 2 else 0
 
     def __getattr__(self, name):
         return getattr(self.session, name)
@@ -76,6 +71,9 @@ class LogicalScreen:
 
     def work_area(self):
         return (0, 0, self.width, self.height)
+
+    def move(self, wid, x, y):
+        self.session.move(wid, x * self.session.scale, y * self.session.scale)
 
     def screenshot(self):
         if self.session.scale == 1:
@@ -109,17 +107,6 @@ class LogicalScreen:
                 continue  # partly off the screen: as the whole screen's halving has it
             screen = screen.pasted(client.halved(), logical.client[:2])
         return screen
-
-
-class SessionRun(Run):
-    """A run of the program in the KWin session with the given environment, checked on its
-    logical screen."""
-
-    def __init__(self, screen, binary, recorder, name, env):
-        self.session = screen
-        self.recorder = recorder
-        self.name = name
-        self.process = screen.session.start([binary], recorder.path(name + ".log"), env=env)
 
 
 def check_platform(run, window, what):
@@ -179,81 +166,6 @@ def check_drawn_at_screen_resolution(run, wid, picture_2x, picture):
        "for pixel (%d pixels differ from the 1x picture enlarged)" % (run.name, enlarged))
 
 
-def near(rect, expected, slack):
-    return isinstance(rect, tuple) and all(abs(a - b) <= slack for a, b in zip(rect, expected))
-
-
-def await_box_at(run, window, top, what):
-    """Waits for the yellow box to be at the given Top (to the screen's slack)."""
-    expected = layout.box_rect(top)
-    seen = []
-
-    def there():
-        seen[:] = [looks.yellow_box(look(run, window).frame)]
-        return True if near(seen[0], expected, run.session.slack) else None
-
-    try:
-        poll(what, STEP_TIMEOUT, there)
-    except Failure:
-        raise Failure("%s: %s: box expected at %r, seen at %r" % (run.name, what, expected, seen))
-    ok("%s: %s: the box is at %r (Top %d twips)" % (run.name, what, seen[0], top))
-
-
-def await_game_window(run):
-    """The game window, once it shows the box at its opening place, centred."""
-    window = run.await_window("Korravane", START_TIMEOUT)
-    check_client_size(run, window, layout.GAME_CLIENT_SIZE, "the game window")
-    window = check_centred(run, window, "the game window", exact=exact_in_logical_pixels(run))
-    await_box_at(run, window, layout.BOX_OPENING_TOP, "the game window opens")
-    return window
-
-
-def check_red_behind(run, game, box):
-    """The crashed box shows red behind the Game Over box: the rows red across the box's width
-    (but for the screen's slack at its edges) are as many as the box is high."""
-    slack = run.session.slack
-    x, width = layout.span(layout.BOX_LEFT, layout.BOX_WIDTH)
-    frame = uncovered(look(run, game), box.frame)
-    run.save("game-over", frame)
-    rows = looks.red_box_rows(frame, x + slack, width - 2 * slack)
-    if rows < layout.box_rect(0)[3] - slack:
-        raise Failure("%s: no red box behind the Game Over message (%d rows red)"
-                      % (run.name, rows))
-    ok("%s: the crashed box shows red behind the Game Over box" % run.name)
-
-
-def await_back(run, window, what):
-    """Minimises the window as its title bar's minimise button does, and waits for it to be
-    shown again; returns it as shown then. A Wayland program brings a window back by showing it
-    afresh, which makes it a new window to KWin: it is looked for by its title."""
-    title = run.session.title(window.id)
-    run.session.minimise(window.id)
-    time.sleep(MINIMISE_SETTLE)
-    wid = poll("%s to come back from being minimised" % what, STEP_TIMEOUT,
-               lambda: run.one_window(title))
-    back = poll("%s to be framed again" % what, STEP_TIMEOUT, lambda: run.session.window(wid))
-    ok("%s: %s comes back when minimised" % (run.name, what))
-    return back
-
-
-def move_aside(run, wid):
-    """Moves the game window's frame to the top-left corner, as a drag of its title bar does.
-    The move is asked for again until it holds: KWin may still be placing a window it has
-    just been shown."""
-    scale = run.session.session.scale
-
-    def moved():
-        window = run.session.window(wid)
-        if window is not None and window.frame[:2] == ASIDE:
-            return window
-        run.session.move(wid, *(v * scale for v in ASIDE))
-        return None
-
-    window = poll("the game window to be moved aside", STEP_TIMEOUT, moved, interval=0.2)
-    ok("%s: the game window is moved aside (frame %r)" % (run.name, window.frame))
-    return window
-
-
 def play(session, way, binary, pictures, recorder):
     native = way == "native"
     screen = LogicalScreen(session, native)
@@ -261,7 +173,7 @@ def play(session, way, binary, pictures, recorder):
     picture = pictures["2x-halved"] if at_2x else pictures["1x"]
     env = dict(session.env) if native else dict(session.env, QT_QPA_PLATFORM="xcb")
     name = "%s-scale-%g" % (way, session.scale)
-    with SessionRun(screen, binary, recorder, name, env) as run:
+    with Run(screen, binary, recorder, name, env=env) as run:
         help_window = await_help(run, picture, game_shown=False, title_bar=False,
                                  exact=exact_in_logical_pixels(run))
         check_platform(run, help_window, "the help window")
@@ -270,15 +182,15 @@ def play(session, way, binary, pictures, recorder):
             check_drawn_at_screen_resolution(run, help_window.id, pictures["2x"],
                                              pictures["1x"])
         session.keys("Return")
-        game = await_game_window(run)
+        game = await_game(run, title_bar=False, exact=exact_in_logical_pixels(run)).window
         check_centred_to_the_device_pixel(run, game.id, "the game window")
-        game = await_back(run, game, "the game window")
+        game = await_back(run, game.id, "the game window")
         session.keys("Down")
-        await_box_at(run, game, layout.BOX_OPENING_TOP + 200,
-                     "Down, pressed once the game window is back, moves the box")
+        await_box(run, game, layout.BOX_OPENING_TOP + 200,
+                  "Down, pressed once the game window is back, moves the box")
         session.keys("Up")
-        await_box_at(run, game, layout.BOX_OPENING_TOP + 100, "Up moves the box")
-        game = move_aside(run, game.id)
+        await_box(run, game, layout.BOX_OPENING_TOP + 100, "Up moves the box")
+        game = move_aside(run, game)
         session.keys("F1")
         help_window = await_help(run, picture, game_shown=True, timeout=STEP_TIMEOUT,
                                  title_bar=False, exact=exact_in_logical_pixels(run))
@@ -289,7 +201,7 @@ def play(session, way, binary, pictures, recorder):
         ok("%s: Space presses Close" % run.name)
         box_id = fly_into_the_ceiling(run, game)
         check_over(run, box_id, game)
-        check_red_behind(run, game, run.session.window(box_id))
+        check_red_box(run, look(run, game), run.session.window(box_id))
         session.keys("Return")
         run.await_exit()
 

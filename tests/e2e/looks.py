@@ -32,6 +32,12 @@ def yellow_box(frame):
     return solid_box(frame, YELLOW)
 
 
+def near(rect, expected, tolerance):
+    """Whether a rectangle is the one expected, each value to within tolerance pixels."""
+    return isinstance(rect, tuple) and len(rect) == len(expected) and all(
+        abs(a - b) <= tolerance for a, b in zip(rect, expected))
+
+
 def red_box_rows(frame, box_x, box_width):
     """The longest run of rows that are red across the whole width of the box. The ceiling's
     hatching is red too, but its lines are one row high."""

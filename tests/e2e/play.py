@@ -8,7 +8,7 @@ import looks
 from pixels import Image
 from program import STEP_TIMEOUT, ok
 from startup import await_help, look, press_close
-from desktop_session import Failure, poll
+from session import Failure, poll
 
 # Seven crashes come at one a tick at best, about one in two ticks in practice.
 CRASHES_TIMEOUT = 150
@@ -23,20 +23,21 @@ MINIMISE_SETTLE = 0.5
 
 
 def await_box(run, window, top, what):
+    """Waits for the yellow box to be at the given Top, to the session's tolerance."""
     expected = layout.box_rect(top)
     seen = []
 
     def there():
         view = look(run, window)
         seen[:] = [looks.yellow_box(view.frame)]
-        return view if seen[0] == expected else None
+        return view if looks.near(seen[0], expected, run.session.tolerance) else None
 
     try:
         view = poll(what, STEP_TIMEOUT, there)
     except Failure:
         raise Failure("%s: %s: box expected at %r, seen at %r" % (run.name, what, expected, seen))
     run.save("box-at-%d" % top, view.frame)
-    ok("%s: %s: the box is at frame pixels %r (Top %d twips)" % (run.name, what, expected, top))
+    ok("%s: %s: the box is at frame pixels %r (Top %d twips)" % (run.name, what, seen[0], top))
     return view
 
 
@@ -51,17 +52,22 @@ def check_down_and_up(run, window):
 
 def move_aside(run, window):
     """Moves the game window out of the middle of the screen, to the top-left corner of its work
-    area, as a player may drag it before pressing F1; returns the window where it now is."""
-    run.session.move(window.id, *run.session.work_area()[:2])
+    area, as a player may drag it before pressing F1; returns the window where it now is. The
+    move is asked for again until it holds: a compositor may still be placing a window it has
+    just shown (KWin)."""
+    corner = run.session.work_area()[:2]
+    run.session.move(window.id, *corner)
 
     def aside():
         now = run.session.window(window.id)
-        if now is None:
-            return None
-        dx, dy = looks.off_centre(now.frame, run.session.work_area())
-        return now if abs(dx) > 100 and abs(dy) > 50 else None
+        if now is not None:
+            dx, dy = looks.off_centre(now.frame, run.session.work_area())
+            if abs(dx) > 100 and abs(dy) > 50:
+                return now
+        run.session.move(window.id, *corner)
+        return None
 
-    moved = poll("the game window to be moved aside", STEP_TIMEOUT, aside)
+    moved = poll("the game window to be moved aside", STEP_TIMEOUT, aside, interval=0.2)
     ok("%s: the game window moved aside to %r" % (run.name, moved.frame))
     return moved
 
@@ -285,25 +291,38 @@ def check_game_over(run, window, box_id):
 
 
 def check_red_box(run, view, box):
-    """The box stays red where it crashed while the message is open."""
+    """The box stays red where it crashed while the message is open: the rows red across the
+    box's width (but for the session's tolerance at its edges) are as many as the box is high."""
+    tolerance = run.session.tolerance
     x, width = layout.span(layout.BOX_LEFT, layout.BOX_WIDTH)
     frame = uncovered(view, box.frame)
     run.save("game-over", frame)
-    rows = looks.red_box_rows(frame, x, width)
-    if rows < layout.box_rect(0)[3]:
-        raise Failure("%s: no red box behind the Game Over message" % run.name)
+    rows = looks.red_box_rows(frame, x + tolerance, width - 2 * tolerance)
+    if rows < layout.box_rect(0)[3] - tolerance:
+        raise Failure("%s: no red box behind the Game Over message (%d rows red)"
+                      % (run.name, rows))
     ok("%s: the crashed box shows red behind the message" % run.name)
 
 
 def await_back(run, wid, what):
     """Minimises the window as a minimise button or a taskbar does, and waits for it to be shown
-    again."""
-    run.session.minimise(wid)
+    again; returns it as shown then. Where the session counts a window shown afresh as a new
+    one (session.reshown_anew: KWin), it is looked for by its title."""
+    session = run.session
+    title = session.title(wid)
+    session.minimise(wid)
     time.sleep(MINIMISE_SETTLE)
-    poll("%s to come back from being minimised" % what, STEP_TIMEOUT,
-         lambda: True if run.session.wm_state(wid) == "Normal"
-         and wid in run.session.visible_windows(run.session.title(wid)) else None)
+
+    def back():
+        if session.reshown_anew:
+            return run.one_window(title)
+        shown = session.visible_windows(title)
+        return wid if wid in shown and session.minimised(wid) is False else None
+
+    wid = poll("%s to come back from being minimised" % what, STEP_TIMEOUT, back)
+    window = poll("%s to be framed again" % what, STEP_TIMEOUT, lambda: session.window(wid))
     ok("%s: %s comes straight back when minimised" % (run.name, what))
+    return window
 
 
 def check_keys_after_minimise(run, window):

@@ -35,7 +35,8 @@ from play import (await_back, check_crashes, check_down_and_up, check_game_over,
                   check_pause_ended_by_key, check_pause_kept_in_front, move_aside)
 from program import STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import await_game, await_help, await_tick, check_first_tick, launch_to_opening, look
-from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
+from desktop_session import X_TOOLS, XSession
+from session import Failure, check_tools, poll
 
 
 def play_to_the_end(session, binary, picture, recorder):

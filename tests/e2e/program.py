@@ -7,7 +7,7 @@ import subprocess
 import time
 import traceback
 
-from desktop_session import Failure, poll, stop_process
+from session import Failure, poll, stop_process
 from pixels import Image
 
 # Generous limits: under the sanitizers the program starts and paints several times slower.
@@ -135,13 +135,15 @@ def keep_stacks(pid, path):
 
 
 class Run:
-    """One run of the program under test."""
+    """One run of the program under test, started in the session with its programs' environment
+    or env; or started by another session (started_by) with its windows looked for on this one."""
 
-    def __init__(self, session, binary, recorder, name):
+    def __init__(self, session, binary, recorder, name, env=None, started_by=None):
         self.session = session
         self.recorder = recorder
         self.name = name
-        self.process = session.start([binary], recorder.path(name + ".log"))
+        self.process = (started_by or session).start([binary], recorder.path(name + ".log"),
+                                                     env=env)
 
     def alive(self):
         if self.process.poll() is not None:

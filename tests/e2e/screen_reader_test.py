@@ -37,8 +37,9 @@ sys.dont_write_bytecode = True  # the helper modules below leave no cache in the
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arguments
-from screen_reader import ORCA, SYSTEM_PYTHON, ScreenReader, find, orca_release
-from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll, stop_process
+from desktop_session import X_TOOLS
+from screen_reader import ORCA, SYSTEM_PYTHON, ScreenReaderSession, find, orca_release
+from session import Failure, check_tools, poll, stop_process
 
 # Up is typed at the pace of a held key's auto-repeat (25 a second), as a player flies, and a
 # flight of it lifts the box from the floor into the ceiling.
@@ -254,9 +255,10 @@ def check_game_over(run, reader, after):
     ok("Return on the Game Over box ends the program")
 
 
-def check_extra_chance(session, reader, chance_giver, recorder, words):
+def check_extra_chance(session, chance_giver, recorder, words):
     """The game window one step short of an extra chance: after the first tick's "6 chances
     remaining", Right earns the chance, and the next tick's "7 chances remaining" is spoken."""
+    reader = session
     after = len(reader.spoken())
     process = session.start([chance_giver], recorder.path("chance-giver.log"))
     try:
@@ -277,7 +279,8 @@ def check_extra_chance(session, reader, chance_giver, recorder, words):
     ok("an extra chance is announced at the next tick: 'notification 7 chances remaining'")
 
 
-def play_with_screen_reader(session, reader, binary, picture, recorder, words):
+def play_with_screen_reader(session, binary, picture, recorder, words):
+    reader = session
     description = help_description(picture)
     with Run(session, binary, recorder, "reader") as run:
         check_help_read(reader, description, 0, "at start-up")
@@ -305,16 +308,13 @@ def main():
     def checks(recorder, sessions):
         check_tools(X_TOOLS + ["openbox", SYSTEM_PYTHON, ORCA])
         first_display = int(os.environ.get("KORRAVANE_E2E_FIRST_DISPLAY", "140"))
-        session = XSession(first_display, recorder.folder)
+        session = ScreenReaderSession(first_display, recorder.folder)
         sessions.append(session)
-        ok("X server on %s with openbox and a session bus" % session.display)
-        reader = ScreenReader(session, recorder.folder)
-        sessions.append(reader)
-        ok("Orca is running")
+        ok("X server on %s with openbox, a session bus, and Orca running" % session.display)
         words = wording()
         ok("Orca %d, whose wording the checks follow" % orca_release())
-        play_with_screen_reader(session, reader, args.binary, args.help_picture, recorder, words)
-        check_extra_chance(session, reader, args.chance_giver, recorder, words)
+        play_with_screen_reader(session, args.binary, args.help_picture, recorder, words)
+        check_extra_chance(session, args.chance_giver, recorder, words)
 
     return run_checks(args.artifacts, "screen-reader", checks)
 

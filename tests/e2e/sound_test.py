@@ -31,8 +31,9 @@ sys.dont_write_bytecode = True  # the helper modules below leave no cache in the
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 from program import STEP_TIMEOUT, ok, run_checks, script_arguments
-from desktop_session import (Failure, XSession, check_tools, poll, socket_folder, socket_path,
-                             start_process, stop_process)
+from desktop_session import XSession
+from session import (Failure, check_tools, poll, socket_folder, socket_path, start_process,
+                     stop_process)
 
 SINK = "korravane_test"
 RATE = 44100

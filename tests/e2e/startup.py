@@ -1,7 +1,6 @@
 """The start of the game: the help window, its Close button, the game window's opening and
 the first tick."""
 
-import inspect
 import re
 import time
 
@@ -9,7 +8,7 @@ import layout
 import looks
 from pixels import Image
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok
-from desktop_session import Failure, poll
+from session import Failure, poll
 
 TICK_SECONDS = 1.0
 OPENING_ATTEMPTS = 3
@@ -154,11 +153,12 @@ def await_help(run, picture, game_shown, timeout=START_TIMEOUT, centred="frame",
 
 def drawn_by_program(run, window, picture):
     """Whether the program itself drew the help picture into its window, told apart from what
-    the screen shows (a compositing window manager puts the window's pixels on the screen).
-    Only a session whose screenshot takes a window (an X session) reads them."""
-    if not inspect.signature(run.session.screenshot).parameters:
-        return "this session cannot read the window's own pixels"
-    own = Image.from_ppm(run.session.screenshot(window.id))
+    the screen shows (a compositing window manager puts the window's pixels on the screen),
+    where the session can read them."""
+    try:
+        own = Image.from_ppm(run.session.screenshot(window.id))
+    except NotImplementedError as cannot:
+        return str(cannot)
     run.save("help-own-pixels", own)
     mismatch = looks.picture_mismatch(own, picture, layout.CLOSE_BUTTON)
     if mismatch == 0:
@@ -221,18 +221,20 @@ def look(run, window):
     return GameView(window, shot, time.monotonic())
 
 
-def await_game(run, timeout=START_TIMEOUT, centred=True, title_bar=True):
-    """Waits for the game window to show its opening playfield; returns the first view of it.
-    centred and title_bar as for await_help."""
+def await_game(run, timeout=START_TIMEOUT, centred=True, title_bar=True, exact=True):
+    """Waits for the game window to show its opening playfield (the box where it opens, to the
+    session's tolerance); returns the first view of it. centred, title_bar and exact as for
+    await_help."""
     window = run.await_window("Korravane", timeout)
     if centred:
-        window = check_centred(run, window, "the game window")
+        window = check_centred(run, window, "the game window", exact=exact)
 
     opening_box = layout.box_rect(layout.BOX_OPENING_TOP)
 
     def painted():
         view = look(run, window)
-        return view if looks.yellow_box(view.frame) == opening_box else None
+        return view if looks.near(looks.yellow_box(view.frame), opening_box,
+                                  run.session.tolerance) else None
 
     view = poll("the game window to show the box at its opening place", STEP_TIMEOUT, painted)
     title = run.session.title(window.id)

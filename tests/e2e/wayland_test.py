@@ -43,19 +43,9 @@ from play import (check_crashes, check_down_and_up, check_game_over, check_pause
                   check_pause_kept_in_front, move_aside)
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import await_game, await_help, check_centred, check_first_tick_after, press_close
-from desktop_session import X_TOOLS, Failure, XSession, check_tools, poll
+from desktop_session import X_TOOLS, XSession
+from session import Failure, check_tools, free_displays, poll
 from wayland_session import WAYLAND_TOOLS, WaylandSession
-
-
-class SessionRun(Run):
-    """A run of the program started in the Wayland session with the given environment, whose
-    windows are looked for on screen: the Wayland session itself, or an X session."""
-
-    def __init__(self, wayland, screen, binary, recorder, name, env):
-        self.session = screen
-        self.recorder = recorder
-        self.name = name
-        self.process = wayland.start([binary], recorder.path(name + ".log"), env=env)
 
 
 # The launcher entry that the game installs; Wayland shells match its windows to it by name.
@@ -73,7 +63,7 @@ def check_app_id(run, window):
 
 
 def play_natively(wayland, binary, picture, recorder):
-    with SessionRun(wayland, wayland, binary, recorder, "native", wayland.env) as run:
+    with Run(wayland, binary, recorder, "native") as run:
         help_window = await_help(run, picture, game_shown=False, centred=None)
         pressed_at = time.monotonic()
         press_close(run, help_window, "Return")
@@ -95,7 +85,7 @@ def play_natively(wayland, binary, picture, recorder):
 def close_boxes(wayland, binary, picture, recorder):
     """The compositor's close on the startup help starts the game; on the game window it ends
     the program."""
-    with SessionRun(wayland, wayland, binary, recorder, "closebox", wayland.env) as run:
+    with Run(wayland, binary, recorder, "closebox") as run:
         help_window = await_help(run, picture, game_shown=False, centred=None)
         wayland.close_by_window_manager(help_window.id)
         view = await_game(run, centred=False)
@@ -114,7 +104,7 @@ def ends_every_time(wayland, binary, recorder):
     every time."""
     for number in range(EXIT_ROUNDS):
         name = "exit-%d" % (number + 1)
-        with SessionRun(wayland, wayland, binary, recorder, name, wayland.env) as run:
+        with Run(wayland, binary, recorder, name) as run:
             help_window = poll("a window titled 'Help'", START_TIMEOUT,
                                lambda: run.one_window("Help"), interval=0.05)
             wayland.close_by_window_manager(help_window)
@@ -134,7 +124,7 @@ def check_display_chosen(wayland, x11, binary, recorder, name, extra, on_x11):
     named = " ".join("%s=%s" % kv for kv in sorted(env_shown(env).items()))
     where, elsewhere = ("the X server", "sway") if on_x11 else ("sway", "the X server")
     shown_on, other = (x11, wayland) if on_x11 else (wayland, x11)
-    with SessionRun(wayland, shown_on, binary, recorder, name, env) as run:
+    with Run(shown_on, binary, recorder, name, env=env, started_by=wayland) as run:
 
         def opened():
             if other.visible_windows("Help"):
@@ -152,11 +142,8 @@ def check_display_chosen(wayland, x11, binary, recorder, name, extra, on_x11):
 
 def unserved_display():
     """An X display number that no server has taken."""
-    for number in range(200, 300):
-        if not os.path.exists("/tmp/.X%d-lock" % number) and not os.path.exists(
-            "/tmp/.X11-unix/X%d" % number
-        ):
-            return ":%d" % number
+    for number in free_displays(200):
+        return ":%d" % number
     raise Failure("no unserved X display from :200 on")
 
 

@@ -42,7 +42,8 @@ from play import (await_back, check_keys_after_minimise, check_over,
                   check_pause_kept_in_front, fly_into_the_ceiling, move_aside, pause, resume)
 from program import START_TIMEOUT, STEP_TIMEOUT, Run, ok, run_checks, script_arguments
 from startup import await_game, await_help, await_scaled, press_close
-from desktop_session import WINDOW_MANAGER_PROGRAMS, X_TOOLS, Failure, XSession, check_tools, poll
+from desktop_session import WINDOW_MANAGER_PROGRAMS, X_TOOLS, XSession
+from session import Failure, check_tools, poll
 
 NAMES = {"kwin": "KWin", "mutter": "mutter", "openbox": "openbox", "twm": "twm"}
 
