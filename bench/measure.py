@@ -8,7 +8,8 @@ Display numbers are taken from 70 on, the first free one, unless another first o
 import math
 from pathlib import Path
 
-from desktop_session import XSession, stop_process
+from desktop_session import XSession
+from session import stop_process
 
 FIRST_DISPLAY = 70
 

@@ -14,9 +14,6 @@ import re
 from session import (Failure, Session, Window, check_tools, free_displays, poll, read_line,
                      start_process, stop_process, window_geometry)
 
-# The clean-system checks take the session and its helpers from here.
-__all__ = ["X_TOOLS", "WINDOW_MANAGER_PROGRAMS", "XSession", "Failure", "check_tools", "poll"]
-
 X_TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xwininfo", "xprop", "import", "wmctrl"]
 
 

@@ -47,7 +47,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-from desktop_session import Failure, XSession, check_tools, poll  # noqa: E402
+from desktop_session import XSession  # noqa: E402
+from session import Failure, check_tools, poll  # noqa: E402
 
 RELEASES = {"bookworm": 12, "trixie": 13}
 # Unstable changes every day; it has no updates or security suites of its own.

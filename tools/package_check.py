@@ -44,7 +44,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from desktop_session import Failure  # noqa: E402
+from session import Failure  # noqa: E402
 from fresh_machine_check import (  # noqa: E402
     PLAYER, RELEASES, UNSTABLE, Machine, base_system, cache_folder, debian_repositories, log,
     run_check, step)
