@@ -11,7 +11,7 @@ Standard library only; the X tools come from tools/install-deps.sh.
 import os
 import re
 
-from session import (Failure, Session, Window, check_tools, free_displays, poll, read_line,
+from session import (Failure, Session, Window, free_displays, poll, read_line,
                      start_process, stop_process, window_geometry)
 
 X_TOOLS = ["Xvfb", "dbus-daemon", "xdotool", "xwininfo", "xprop", "import", "wmctrl"]
