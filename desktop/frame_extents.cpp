@@ -131,6 +131,14 @@ std::optional<QMargins> enclosingFrame(const X11& x, xcb_window_t client) {
                     outer->height + 2 * outer->border - (top + inner->height));
 }
 
+// Whether the window manager has taken the window in (it marks it with WM_STATE): a frame
+// published before that may be only the one it promised.
+bool takenIn(const X11& x, xcb_window_t window) {
+    return !property(x.connection, window, atom(x.connection, "WM_STATE"),
+                     XCB_GET_PROPERTY_TYPE_ANY, 2)
+                .empty();
+}
+
 } // namespace
 
 std::optional<QMargins> requestFrameExtents(QWidget& window) {
@@ -160,24 +168,40 @@ std::optional<QMargins> requestFrameExtents(QWidget& window) {
     return std::nullopt;
 }
 
+std::optional<QMargins> reportedFrameExtents(QWidget& window) {
+    const std::optional<X11> x = x11();
+    if (!x) {
+        return std::nullopt;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (!takenIn(*x, id) ||
+        !supportedByWindowManager(*x, atom(x->connection, "_NET_FRAME_EXTENTS"))) {
+        return std::nullopt;
+    }
+    return publishedExtents(*x, id);
+}
+
 std::optional<QMargins> drawnFrameExtents(QWidget& window) {
     const std::optional<X11> x = x11();
     if (!x) {
         return std::nullopt;
     }
     const auto id = static_cast<xcb_window_t>(window.winId());
-    // The window manager marks a window it has taken in (WM_STATE); a frame published before
-    // that may be only the one it promised.
-    if (property(x->connection, id, atom(x->connection, "WM_STATE"), XCB_GET_PROPERTY_TYPE_ANY, 2)
-            .empty()) {
+    if (!takenIn(*x, id)) {
         return std::nullopt;
     }
-    // A manager that publishes frames may put a client in a window wider than the frame it
-    // draws (room for resizing by an invisible border), so only its own word counts.
-    if (supportedByWindowManager(*x, atom(x->connection, "_NET_FRAME_EXTENTS"))) {
-        return publishedExtents(*x, id);
+    return frameAsDrawn(reportedFrameExtents(window), enclosingFrame(*x, id));
+}
+
+std::optional<QMargins> frameAsDrawn(const std::optional<QMargins>& reported,
+                                     const std::optional<QMargins>& enclosing) {
+    if (!reported || !enclosing) {
+        return reported ? reported : enclosing;
     }
-    return enclosingFrame(*x, id);
+    const bool beyondOnEverySide =
+        enclosing->left() > reported->left() && enclosing->top() > reported->top() &&
+        enclosing->right() > reported->right() && enclosing->bottom() > reported->bottom();
+    return beyondOnEverySide ? reported : enclosing;
 }
 
 std::optional<QSize> clientSizeExactly(QWidget& window) {

@@ -18,10 +18,22 @@ namespace desktop {
 // manager itself (_NET_REQUEST_FRAME_EXTENTS). Nothing from a manager that does not answer.
 std::optional<QMargins> requestFrameExtents(QWidget& window);
 
-// The frame it has put round a shown window: the one it publishes (_NET_FRAME_EXTENTS), or,
-// from a manager that publishes none, the window it has put the client in. Nothing while the
-// window is not framed yet.
+// The frame it says it has put round a shown window (_NET_FRAME_EXTENTS). Nothing while the
+// window is not framed yet, or from a manager that publishes no frames.
+std::optional<QMargins> reportedFrameExtents(QWidget& window);
+
+// The frame it has drawn round a shown window, as the window it put the client in shows it
+// (see frameAsDrawn). Nothing while the window is not framed yet.
 std::optional<QMargins> drawnFrameExtents(QWidget& window);
+
+// The frame drawn round a client, from the frame its window manager reports and the margins
+// of the window it put the client in (both in device pixels). That window may hold the frame
+// and an invisible border round all of it for resizing (mutter's does): where it reaches
+// beyond the report on every side, the report is the frame drawn. Otherwise the window is the
+// frame drawn, whatever the report says: KWin 5.27 reports its frames in logical pixels where
+// X11 programs scale themselves, half the title bar it draws at scale 2.
+std::optional<QMargins> frameAsDrawn(const std::optional<QMargins>& reported,
+                                     const std::optional<QMargins>& enclosing);
 
 // Puts the window's client area with its top-left corner on the given device pixel, which Qt,
 // placing windows by logical pixels, may not reach: at a device pixel ratio of 2 it reaches every

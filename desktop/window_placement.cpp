@@ -119,6 +119,13 @@ std::optional<QMargins> DesktopFrames::promised(QWidget& window) {
     return requestFrameExtents(window);
 }
 
+std::optional<QMargins> DesktopFrames::reported(QWidget& window) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        return reportedFrameExtents(window);
+    }
+    return drawn(window); // Qt's word is all there is
+}
+
 std::optional<QMargins> DesktopFrames::drawn(QWidget& window) {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         return drawnFrameExtents(window);
@@ -163,6 +170,9 @@ QSize WindowPlacement::deviceSize(QWidget& window) {
 
 QMargins WindowPlacement::bestGuess(QWidget& window) {
     if (const std::optional<QMargins> promised = frames_.promised(window)) {
+        if (misreport_ && misreport_->reported == *promised) {
+            return misreport_->drawn;
+        }
         return *promised;
     }
     return lastFrame_.value_or(QMargins());
@@ -219,6 +229,7 @@ bool WindowPlacement::followFrame(QWidget& window, FrameWatch& watch) {
         return true; // not framed yet
     }
     lastFrame_ = drawn;
+    compareWithReport(window, *drawn);
     const QSize size = deviceSize(window);
     if (*drawn != watch.centredFor || size != watch.sizeCentredFor) {
         if (watch.placedAt && movedSincePlaced(window, *watch.placedAt, watch.centredFor, *drawn)) {
@@ -232,6 +243,18 @@ bool WindowPlacement::followFrame(QWidget& window, FrameWatch& watch) {
         watch.placedAt = window.geometry().topLeft(); // drawn as guessed
     }
     return true;
+}
+
+void WindowPlacement::compareWithReport(QWidget& window, const QMargins& drawn) {
+    const std::optional<QMargins> reported = frames_.reported(window);
+    if (!reported) {
+        return;
+    }
+    if (*reported != drawn) {
+        misreport_ = Misreport{*reported, drawn};
+    } else if (misreport_ && misreport_->reported == *reported) {
+        misreport_.reset(); // reported truly this time
+    }
 }
 
 } // namespace desktop

@@ -47,7 +47,10 @@ public:
     virtual ~FrameSource() = default;
     // The frame the window manager says it will draw round a window not shown yet, if it says.
     virtual std::optional<QMargins> promised(QWidget& window) = 0;
-    // The frame round a shown window, once the window manager has drawn it.
+    // The frame the window manager says it has put round a shown window, if it says.
+    virtual std::optional<QMargins> reported(QWidget& window) = 0;
+    // The frame round a shown window, once the window manager has drawn it, as drawn: it may
+    // differ from the one reported.
     virtual std::optional<QMargins> drawn(QWidget& window) = 0;
     // Puts the window's client area with its top-left corner on this device pixel (window
     // system coordinates), where no logical place Qt can give lands on it.
@@ -64,6 +67,7 @@ public:
 class DesktopFrames final : public FrameSource {
 public:
     std::optional<QMargins> promised(QWidget& window) override;
+    std::optional<QMargins> reported(QWidget& window) override;
     std::optional<QMargins> drawn(QWidget& window) override;
     void placeExactly(QWidget& window, const QPoint& device) override;
     std::optional<QSize> clientSize(QWidget& window) override;
@@ -71,9 +75,10 @@ public:
 
 // Shows windows centred. A window manager may tell a window's frame only once it has drawn it:
 // until then the last window's frame stands in, and the window is centred again when its own
-// differs. Some draw the frame again a moment later (mutter through XWayland at scale 2 first
-// draws a title bar at scale 1), so for a while a new frame centres the window again, unless
-// the player has moved it meanwhile.
+// differs. Where the frame drawn differs from the one reported, the frame drawn counts, and a
+// later promise of the frame reported stands for it. Some draw the frame again a moment later
+// (mutter through XWayland at scale 2 first draws a title bar at scale 1), so for a while a new
+// frame centres the window again, unless the player has moved it meanwhile.
 class WindowPlacement {
 public:
     explicit WindowPlacement(FrameSource& frames) : frames_(frames) {}
@@ -103,8 +108,17 @@ private:
     // whether the window is still worth watching.
     bool followFrame(QWidget& window, FrameWatch& watch);
 
+    // A frame the window manager reported for a window and the one it drew instead.
+    struct Misreport {
+        QMargins reported;
+        QMargins drawn;
+    };
+    // Notes whether the window's frame was drawn as reported.
+    void compareWithReport(QWidget& window, const QMargins& drawn);
+
     FrameSource& frames_;
     std::optional<QMargins> lastFrame_;
+    std::optional<Misreport> misreport_;
 };
 
 } // namespace desktop

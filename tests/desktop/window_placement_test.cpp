@@ -125,16 +125,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"uneven frame at 1.25x, even and even", 1.25, {173, 398}, uneven, wholeScreen}));
 
 // A window manager whose frames the test decides: the one it promises before a window is shown,
-// and the one it draws once the window is shown (nothing until the test says).
+// the one it draws once the window is shown (nothing until the test says), and the one it
+// reports then (the one drawn, unless the test says otherwise).
 class ScriptedFrames final : public desktop::FrameSource {
 public:
     std::optional<QMargins> promise;
     std::optional<QMargins> drawing;
+    std::optional<QMargins> report;
     int promisesAsked = 0;
 
     std::optional<QMargins> promised(QWidget& /*window*/) override {
         ++promisesAsked;
         return promise;
+    }
+    std::optional<QMargins> reported(QWidget& /*window*/) override {
+        return drawing ? (report ? report : drawing) : std::nullopt;
     }
     std::optional<QMargins> drawn(QWidget& /*window*/) override { return drawing; }
 
@@ -375,5 +380,53 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Redraw{"client area kept", false, {}}, Redraw{"outer corner kept", true, {}},
                     Redraw{"moved by the player", false, {-40, -30}},
                     Redraw{"moved by the player, outer corner kept", true, {-40, -30}}));
+
+// A window manager may report a frame other than the one it draws (KWin 5.27 reports its
+// frames in logical pixels where X11 programs scale themselves: half the title bar drawn at
+// scale 2), and promise that same frame for the next window. The frame drawn counts: the window
+// is centred again for it, and a later window promised the frame misreported opens centred for
+// the frame drawn at once, while a promise of another frame stands.
+struct Misreport {
+    const char* what;
+    QMargins reportedAndPromised;
+    QMargins drawnInstead;
+    QMargins nextPromise;
+    QMargins nextCentredFor;
+};
+
+std::ostream& operator<<(std::ostream& out, const Misreport& m) {
+    return out << m.what;
+}
+
+class FrameReportedOtherwise : public testing::TestWithParam<Misreport> {};
+
+TEST_P(FrameReportedOtherwise, TheFrameDrawnCountsForThisWindowAndTheNext) {
+    const Misreport& m = GetParam();
+    ScriptedFrames frames;
+    frames.promise = m.reportedAndPromised;
+    frames.report = m.reportedAndPromised;
+    frames.drawing = m.drawnInstead;
+    desktop::WindowPlacement placement(frames);
+    Window first(small);
+    placement.showCentred(first);
+    EXPECT_TRUE(becomesCentredWith(frames, first, m.drawnInstead));
+    EXPECT_EQ(placement.lastFrame(), m.drawnInstead);
+
+    frames.promise = m.nextPromise;
+    frames.drawing.reset();
+    Window next(smaller);
+    placement.showCentred(next);
+    // Placed before any event is handled, so it never shows anywhere else.
+    EXPECT_TRUE(centredWith(frames, next, m.nextCentredFor));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameReportedOtherwise,
+    testing::Values(Misreport{"title bar reported at half its height, promised so again",
+                              titleBarOnly, titleBarAt2x, titleBarOnly, titleBarAt2x},
+                    Misreport{"every side reported at half, promised so again",
+                              QMargins(2, 15, 3, 4), uneven, QMargins(2, 15, 3, 4), uneven},
+                    Misreport{"title bar reported at half its height, another frame promised",
+                              titleBarOnly, titleBarAt2x, thinBorder, thinBorder}));
 
 } // namespace
