@@ -139,6 +139,14 @@ bool takenIn(const X11& x, xcb_window_t window) {
                 .empty();
 }
 
+// A window manager may put the client in its frame window before it gives that window its
+// size (KWin makes it 1 by 1 pixel at first): until the window holds the whole client, the
+// frame is still to be drawn.
+bool holdsWholeClient(const QMargins& enclosing) {
+    return enclosing.left() >= 0 && enclosing.top() >= 0 && enclosing.right() >= 0 &&
+           enclosing.bottom() >= 0;
+}
+
 } // namespace
 
 std::optional<QMargins> requestFrameExtents(QWidget& window) {
@@ -195,6 +203,9 @@ std::optional<QMargins> drawnFrameExtents(QWidget& window) {
 
 std::optional<QMargins> frameAsDrawn(const std::optional<QMargins>& reported,
                                      const std::optional<QMargins>& enclosing) {
+    if (enclosing && !holdsWholeClient(*enclosing)) {
+        return std::nullopt;
+    }
     if (!reported || !enclosing) {
         return reported ? reported : enclosing;
     }

@@ -31,7 +31,8 @@ std::optional<QMargins> drawnFrameExtents(QWidget& window);
 // and an invisible border round all of it for resizing (mutter's does): where it reaches
 // beyond the report on every side, the report is the frame drawn. Otherwise the window is the
 // frame drawn, whatever the report says: KWin 5.27 reports its frames in logical pixels where
-// X11 programs scale themselves, half the title bar it draws at scale 2.
+// X11 programs scale themselves, half the title bar it draws at scale 2. Nothing while that
+// window does not hold the whole client yet.
 std::optional<QMargins> frameAsDrawn(const std::optional<QMargins>& reported,
                                      const std::optional<QMargins>& enclosing);
 
