@@ -8,6 +8,8 @@ A session may be scaled, as Plasma's display settings scale a screen: the output
 many device pixels larger, and KWin tells its Wayland programs that ratio. What KWin does with
 X11 programs is left as Plasma leaves it by default: KWin 5 has them draw at 1x and enlarges
 them; KWin 6 has them scale themselves, by the Xft.dpi that the session sets as Plasma's does.
+KWin 5 does so too where its settings say [Xwayland] Scale, as Plasma's setting for X11
+programs ("apply scaling themselves") writes it.
 Geometry and screenshots are in device pixels. KWin takes the screenshots itself where it draws
 with OpenGL; where it cannot (KWin 6 with no graphics device), it runs in a window of an X
 server of the session's own (Xvfb), and the screenshots are that server's.
@@ -384,11 +386,31 @@ class KWinSession(Session):
         """The client area in logical pixels. A Wayland window's surface is its client area
         (KWin draws the frame outside it); an X11 window's is the frame KWin puts it in, so
         the client window is looked up on the X server, whose pixels are x11_ratio to the
-        logical one."""
+        logical one. Its place is its offset in the frame from where KWin draws the frame:
+        KWin 5, where X11 programs scale themselves, draws a frame at a half logical pixel a
+        device pixel right of and below where the X server has it."""
         if found["x11"] is None:
             return found["surface"]
-        area = window_geometry(self.tool(["xwininfo", "-id", str(found["x11"])], check=False))
-        return [v / self.x11_ratio for v in area] if area else None
+        client = window_geometry(self.tool(["xwininfo", "-id", str(found["x11"])], check=False))
+        frame = self._x11_frame(found["x11"])
+        if client is None or frame is None:
+            return None
+        ratio = self.x11_ratio
+        x, y = found["frame"][:2]
+        return [x + (client[0] - frame[0]) / ratio, y + (client[1] - frame[1]) / ratio,
+                client[2] / ratio, client[3] / ratio]
+
+    def _x11_frame(self, xid):
+        """The X server's geometry of the window KWin put an X11 client in (the client itself
+        while it has none), or None once it has gone."""
+        while True:
+            tree = self.tool(["xwininfo", "-id", str(xid), "-tree"], check=False)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)(.*)", tree)
+            if parent is None:
+                return None
+            if "the root window" in parent.group(2):
+                return window_geometry(self.tool(["xwininfo", "-id", str(xid)], check=False))
+            xid = int(parent.group(1), 16)
 
     def title(self, wid):
         found = self._find(wid)
