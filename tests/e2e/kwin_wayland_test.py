@@ -2,9 +2,12 @@
 """Plays the real program in KDE Plasma's Wayland session: KWin's own compositor
 (kwin_wayland) with XWayland, at scales 1 and 2, the game run natively on Wayland (what it
 picks for itself in a Plasma session) and through XWayland (QT_QPA_PLATFORM=xcb, a player's
-choice).
+choice), there also with X11 programs scaling themselves at scale 2 (Plasma's "apply scaling
+themselves"; KWin 6's default, where the xwayland run is that one). KWin 5.27 reports half the
+title bar it draws round X11 windows then.
 
 usage: kwin_wayland_test.py --binary PATH --help-picture PATH --artifacts DIR [--scales R ...]
+                            [--ways native xwayland xwayland-scaling-itself]
 
 Every key is pressed on whatever has the keyboard, through KWin's fake input, as a player's
 keyboard sends it; nothing is activated by hand. In each run:
@@ -43,6 +46,10 @@ from play import (await_back, await_box, check_over, check_red_box, fly_into_the
                   move_aside)
 from session import Failure, poll
 from kwin_session import LOGICAL_HEIGHT, LOGICAL_WIDTH, KWinSession
+
+# Through XWayland in a session where X11 programs scale themselves.
+SCALING_ITSELF = "xwayland-scaling-itself"
+WAYS = ["native", "xwayland", SCALING_ITSELF]
 
 
 class LogicalScreen:
@@ -173,6 +180,8 @@ def play(session, way, binary, pictures, recorder):
     picture = pictures["2x-halved"] if at_2x else pictures["1x"]
     env = dict(session.env) if native else dict(session.env, QT_QPA_PLATFORM="xcb")
     name = "%s-scale-%g" % (way, session.scale)
+    if not native and session.scale != 1 and x11_scales_itself(session):
+        name = "%s-scale-%g" % (SCALING_ITSELF, session.scale)
     with Run(screen, binary, recorder, name, env=env) as run:
         help_window = await_help(run, picture, game_shown=False, title_bar=False,
                                  exact=exact_in_logical_pixels(run))
@@ -212,8 +221,7 @@ def arguments():
     parser.add_argument("--help-picture", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--scales", nargs="+", type=int, default=[1, 2])
-    parser.add_argument("--ways", nargs="+", choices=["native", "xwayland"],
-                        default=["native", "xwayland"])
+    parser.add_argument("--ways", nargs="+", choices=WAYS, default=WAYS)
     return parser.parse_args()
 
 
@@ -226,23 +234,52 @@ def help_pictures(path):
             "2x-halved": twice.halved()}
 
 
+def x11_scales_itself(session):
+    """Whether X11 programs scale themselves in the session: XWayland's pixels are then the
+    output's device pixels."""
+    return session.x11_ratio == session.scale
+
+
+def x11_scaling(session):
+    if session.scale == 1:
+        return "at the output's pixels"
+    return "scaling themselves" if x11_scales_itself(session) else "enlarged by KWin"
+
+
+def start_session(recorder, sessions, scale, settings=None):
+    session = KWinSession(recorder.folder, scale=scale, settings=settings)
+    sessions.append(session)
+    ok("kwin_wayland %d on %s with XWayland on %s, %d x %d device pixels at scale %d, X11 "
+       "programs %s; screenshots taken by %s"
+       % (session.kwin_version, session.wayland_display, session.display, session.width,
+          session.height, scale, x11_scaling(session), "KWin" if session.screen is None else
+          "the X server KWin draws on, " + session.screen.display))
+    return session
+
+
 def main():
     args = arguments()
 
     def checks(recorder, sessions):
         pictures = help_pictures(args.help_picture)
         for scale in args.scales:
-            session = KWinSession(recorder.folder, scale=scale)
-            sessions.append(session)
-            ok("kwin_wayland %d on %s with XWayland on %s, %d x %d device pixels at scale %d;"
-               " screenshots taken by %s" % (session.kwin_version, session.wayland_display,
-                                             session.display, session.width, session.height,
-                                             scale, "KWin" if session.screen is None else
-                                             "the X server KWin draws on, "
-                                             + session.screen.display))
-            for way in args.ways:
-                play(session, way, args.binary, pictures, recorder)
-            session.close()
+            plain = [way for way in args.ways if way != SCALING_ITSELF]
+            # At scale 1 X11 programs have nothing to scale; KWin 6 has them scale themselves
+            # as Plasma leaves it, where the xwayland run is that case.
+            scaling_itself = SCALING_ITSELF in args.ways and scale != 1
+            if plain:
+                session = start_session(recorder, sessions, scale)
+                for way in plain:
+                    play(session, way, args.binary, pictures, recorder)
+                session.close()
+                if x11_scales_itself(session) and "xwayland" in plain:
+                    scaling_itself = False
+            if scaling_itself:
+                # As Plasma 5's setting for X11 programs writes it; KWin 6 needs none.
+                session = start_session(recorder, sessions, scale,
+                                        settings={"Xwayland": {"Scale": scale}})
+                play(session, "xwayland", args.binary, pictures, recorder)
+                session.close()
 
     return run_checks(args.artifacts, "KWin Wayland", checks)
 
