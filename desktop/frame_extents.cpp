@@ -209,10 +209,13 @@ std::optional<QMargins> frameAsDrawn(const std::optional<QMargins>& reported,
     if (!reported || !enclosing) {
         return reported ? reported : enclosing;
     }
+    const bool holdsReport =
+        enclosing->left() >= reported->left() && enclosing->top() >= reported->top() &&
+        enclosing->right() >= reported->right() && enclosing->bottom() >= reported->bottom();
     const bool beyondOnEverySide =
         enclosing->left() > reported->left() && enclosing->top() > reported->top() &&
         enclosing->right() > reported->right() && enclosing->bottom() > reported->bottom();
-    return beyondOnEverySide ? reported : enclosing;
+    return holdsReport && !beyondOnEverySide ? enclosing : reported;
 }
 
 std::optional<QSize> clientSizeExactly(QWidget& window) {

@@ -27,12 +27,12 @@ std::optional<QMargins> reportedFrameExtents(QWidget& window);
 std::optional<QMargins> drawnFrameExtents(QWidget& window);
 
 // The frame drawn round a client, from the frame its window manager reports and the margins
-// of the window it put the client in (both in device pixels). That window may hold the frame
-// and an invisible border round all of it for resizing (mutter's does): where it reaches
-// beyond the report on every side, the report is the frame drawn. Otherwise the window is the
-// frame drawn, whatever the report says: KWin 5.27 reports its frames in logical pixels where
-// X11 programs scale themselves, half the title bar it draws at scale 2. Nothing while that
-// window does not hold the whole client yet.
+// of the window it put the client in (both in device pixels). The report is the frame drawn
+// where that window holds less than it on some side (KWin 6 on Wayland draws the frame outside
+// it) or reaches beyond it on every side (mutter's holds an invisible border all round for
+// resizing). Otherwise the window is the frame drawn, whatever the report says: KWin 5.27
+// reports its frames in logical pixels where X11 programs scale themselves, half the title bar
+// it draws at scale 2. Nothing while that window does not hold the whole client yet.
 std::optional<QMargins> frameAsDrawn(const std::optional<QMargins>& reported,
                                      const std::optional<QMargins>& enclosing);
 

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                             mutterWindow, mutterTitleBar},
                     Framing{"KWin 5.27 at scale 2: a title bar drawn twice as high as reported",
                             kwinReport, kwinWindow, kwinWindow},
+                    Framing{"KWin 6 on Wayland: the frame drawn outside the window",
+                            QMargins(1, 36, 1, 1), QMargins(), QMargins(1, 36, 1, 1)},
                     Framing{"twm: no report", std::nullopt, twmWindow, twmWindow},
                     Framing{"a client not put in a window of the manager's yet", kwinReport,
                             std::nullopt, kwinReport},
