@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                             std::nullopt, kwinReport},
                     Framing{"KWin's frame window, 1 by 1 pixel before it is given its size",
                             kwinReport, QMargins(0, 0, -973, -979), std::nullopt},
-                    Framing{"twm's frame window before it is given its size", std::nullopt,
+                    Framing{"no report, a frame window not given its size yet", std::nullopt,
                             QMargins(2, 2, -971, -977), std::nullopt},
                     Framing{"not framed at all", std::nullopt, std::nullopt, std::nullopt}));
 
