@@ -198,6 +198,7 @@ class KWinSession(Session):
         if self.kwin_version < 6:
             return ["--width", str(LOGICAL_WIDTH), "--height", str(LOGICAL_HEIGHT),
                     "--scale", str(self.scale)]
+        os.makedirs(self.env["XDG_CONFIG_HOME"], exist_ok=True)
         with open(os.path.join(self.env["XDG_CONFIG_HOME"], "kwinoutputconfig.json"), "w") as out:
             json.dump(_output_settings(OUTPUT_NAMES[backend], self.width, self.height,
                                        self.scale), out)
