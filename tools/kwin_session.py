@@ -387,9 +387,9 @@ class KWinSession(Session):
         """The client area in logical pixels. A Wayland window's surface is its client area
         (KWin draws the frame outside it); an X11 window's is the frame KWin puts it in, so
         the client window is looked up on the X server, whose pixels are x11_ratio to the
-        logical one. Its place is its offset in the frame from where KWin draws the frame:
-        KWin 5, where X11 programs scale themselves, draws a frame at a half logical pixel a
-        device pixel right of and below where the X server has it."""
+        logical one. Its place is its offset in the window KWin put it in, from where KWin
+        draws that window (its buffer): KWin 5, where X11 programs scale themselves, draws it
+        at a half logical pixel a device pixel right of and below where the X server has it."""
         if found["x11"] is None:
             return found["surface"]
         client = window_geometry(self.tool(["xwininfo", "-id", str(found["x11"])], check=False))
@@ -397,7 +397,7 @@ class KWinSession(Session):
         if client is None or frame is None:
             return None
         ratio = self.x11_ratio
-        x, y = found["frame"][:2]
+        x, y = found["surface"][:2]
         return [x + (client[0] - frame[0]) / ratio, y + (client[1] - frame[1]) / ratio,
                 client[2] / ratio, client[3] / ratio]
 
