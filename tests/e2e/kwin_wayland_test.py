@@ -82,9 +82,9 @@ class LogicalScreen:
     def move(self, wid, x, y):
         self.session.move(wid, x * self.session.scale, y * self.session.scale)
 
-    def screenshot(self):
-        if self.session.scale == 1:
-            return self.session.screenshot()
+    def screenshot(self, window=None):
+        if window is not None or self.session.scale == 1:
+            return self.session.screenshot(window)
         if self.at_device_pixels:
             return self._halved_window_by_window().to_ppm()
         screen = Image(self.width, self.height, bytes(self.width * self.height * 3))
