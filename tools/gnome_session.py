@@ -18,8 +18,9 @@ What a GNOME session needs, and how it gets it here:
   - Control of the shell from outside: a small extension of the session's own turns on the
     shell's unsafe mode, in which org.gnome.Shell.Eval runs JavaScript inside the shell (window
     rectangles, the focus, the stacking order, keys typed on a virtual keyboard of the shell's
-    own, moves, minimise) and org.gnome.Shell.Screenshot takes screenshots. The extension is
-    listed by a session mode of its own, which is the shell's user session and that extension.
+    own, drags of its virtual pointer, moves, minimise) and org.gnome.Shell.Screenshot takes
+    screenshots. The extension is listed by a session mode of its own, which is the shell's user
+    session and that extension.
   - At scale 2, a 2560 x 2048 virtual monitor at scale 2 from the start (the display settings
     saved for the account, as after a change in the desktop's settings), and the X settings
     daemon (gsd-xsettings), which gives X11 programs the matching Xft.dpi, as a real session
@@ -154,6 +155,20 @@ globalThis.korravane = {
             actions: { CLOSE: w.can_close(), MINIMIZE: w.can_minimize(),
                        MAXIMIZE_HORZ: w.can_maximize(), RESIZE: w.allows_resize() },
         };
+    },
+    pointer: null,
+    // The shell's virtual pointer to x, y, and its left button pressed or released where
+    // button is true or false.
+    point(x, y, button) {
+        if (!this.pointer)
+            this.pointer = Clutter.get_default_backend().get_default_seat()
+                .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        const now = GLib.get_monotonic_time();
+        this.pointer.notify_absolute_motion(now, x, y);
+        if (button !== null) {
+            const state = button ? Clutter.ButtonState.PRESSED : Clutter.ButtonState.RELEASED;
+            this.pointer.notify_button(now, Clutter.BUTTON_PRIMARY, state);
+        }
     },
     typing: [],
     keyboard: null,
@@ -460,6 +475,36 @@ class GnomeSession(Session):
     def move(self, wid, x, y):
         self.eval("korravane.byId('%s').move_frame(true, %d, %d); true"
                   % (wid, round(x / self.layout_ratio), round(y / self.layout_ratio)))
+
+    def drag(self, start, end, arrived, timeout=20):
+        """Drags with the left button of the shell's virtual pointer from start to end (x, y in
+        device pixels), in steps, and holds the button there until arrived() returns something,
+        which it returns. The pointer moves on at the end meanwhile, as a player's hand does:
+        what follows the drag (a window whose move the shell begins once its program asks)
+        catches up at the next motion."""
+        def point(at, button="null"):
+            x, y = (round(v / self.layout_ratio) for v in at)
+            return self.eval("korravane.point(%d, %d, %s); true" % (x, y, button))
+
+        # The press once the pointer is there: the program under it takes the press only once
+        # the shell has told it the pointer came in.
+        there = [round(v / self.layout_ratio) for v in start]
+        poll("the pointer to come to %r" % (start,), timeout, lambda: True if point(start) and
+             self.eval("global.get_pointer().slice(0, 2)") == there else None)
+        point(start, "true")
+        try:
+            steps = 8
+            for step in range(1, steps + 1):
+                point([a + (b - a) * step / steps for a, b in zip(start, end)])
+
+            def followed():
+                point((end[0] - self.layout_ratio, end[1]))
+                point(end)
+                return arrived()
+
+            return poll("the drag to %r to be followed" % (end,), timeout, followed)
+        finally:
+            point(end, "false")
 
     def minimise(self, wid):
         self.eval("korravane.byId('%s').minimize(); true" % wid)
