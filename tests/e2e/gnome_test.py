@@ -164,9 +164,10 @@ def drag_aside(run, window):
 
     try:
         moved = session.drag(grip, to, arrived)
-    except Failure:
-        raise Failure("%s: a drag on the game window's title bar left it at %r, not at %r"
-                      % (run.name, session.window(window.id).frame[:2], (x, y)))
+    except Failure as failure:
+        now = session.window(window.id)
+        raise Failure("%s: a drag on the game window's title bar left it at %r, not at %r (%s)"
+                      % (run.name, now and now.frame[:2], (x, y), failure)) from None
     ok("%s: a drag on its own title bar moves the game window, to %r" % (run.name, moved.frame))
     return moved
 
