@@ -170,6 +170,7 @@ globalThis.korravane = {
             this.pointer.notify_button(now, Clutter.BUTTON_PRIMARY, state);
         }
     },
+    buttonDown() { return !!(global.get_pointer()[2] & Clutter.ModifierType.BUTTON1_MASK); },
     typing: [],
     keyboard: null,
     type(names, delay) {
@@ -489,6 +490,14 @@ class GnomeSession(Session):
              self.eval("global.get_pointer().slice(0, 2)") == there else None)
         self._point(at, "true")
 
+    def _release(self, at, timeout=20):
+        """The left button released at at, and returns once the shell has handled it: a key
+        typed on its virtual keyboard before that could reach the shell's move of a window,
+        which takes every key while the button is down."""
+        self._point(at, "false")
+        poll("the shell to handle the button's release", timeout,
+             lambda: True if self.eval("!korravane.buttonDown()") else None)
+
     def click(self, x, y, window=None):
         """A left click at x, y on the screen, or inside window's client area when one is
         given."""
@@ -496,7 +505,7 @@ class GnomeSession(Session):
             inside = self.window(window)
             x, y = x + inside.x, y + inside.y
         self._press((x, y))
-        self._point((x, y), "false")
+        self._release((x, y))
 
     def drag(self, start, end, arrived, timeout=20):
         """Drags with the left button of the shell's virtual pointer from start to end, in steps,
@@ -517,7 +526,7 @@ class GnomeSession(Session):
 
             return poll("the drag to %r to be followed" % (end,), timeout, followed)
         finally:
-            self._point(end, "false")
+            self._release(end, timeout)
 
     def minimise(self, wid):
         self.eval("korravane.byId('%s').minimize(); true" % wid)

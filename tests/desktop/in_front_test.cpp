@@ -116,6 +116,11 @@ private:
     int hides_ = 0;
 };
 
+// Long enough for a window left undrawn to count as minimised: a second.
+void waitPastTheSecond() {
+    QTest::qWait(2000);
+}
+
 // Where the keyboard is while the game window goes undrawn.
 enum class Keyboard { OutsideTheProgram, InTheGameWindow, InTheHelpWindow };
 
@@ -147,11 +152,6 @@ struct UntoldMinimise {
             window.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         }
-    }
-
-    // Long enough for a window left undrawn to count as minimised: a second.
-    static void waitPastTheSecond() {
-        QTest::qWait(2000);
     }
 
     bool awaitShownAfresh() {
@@ -188,7 +188,7 @@ TEST(Form, OnWaylandComesBackWhenItStaysUndrawnWithoutTheKeyboardButNotWhenCover
         if (c.shownAfresh) {
             EXPECT_TRUE(windows.awaitShownAfresh()) << "in front, with the keyboard";
         } else {
-            UntoldMinimise::waitPastTheSecond();
+            waitPastTheSecond();
             EXPECT_EQ(windows.gameShownAfresh.times(), 0);
         }
     }
@@ -198,7 +198,7 @@ TEST(Form, OnWaylandACoveredWindowComesBackOnceTheKeyboardLeavesTheProgram) {
     UntoldMinimise windows;
     windows.putTheKeyboard(Keyboard::InTheHelpWindow);
     stopDrawing(*windows.game.windowHandle());
-    UntoldMinimise::waitPastTheSecond();
+    waitPastTheSecond();
     ASSERT_EQ(windows.gameShownAfresh.times(), 0) << "covered, not minimised";
 
     windows.putTheKeyboard(Keyboard::OutsideTheProgram); // the player minimised both
