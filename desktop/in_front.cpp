@@ -107,9 +107,15 @@ void InFront::comeBackFromMinimise(QWidget& window) {
     });
 }
 
+InFront::InFront() : InFront(onWayland()) {
+}
+
+InFront::InFront(bool minimiseUntold) : minimiseUntold_(minimiseUntold) {
+}
+
 void InFront::watchForUnseenMinimise(QWidget& window) {
     QWindow* handle = window.windowHandle();
-    if (!onWayland() || handle == nullptr) {
+    if (!minimiseUntold_ || handle == nullptr) {
         return;
     }
     if (!unexposedWatch_) {

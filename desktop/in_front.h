@@ -11,6 +11,12 @@ namespace desktop {
 // Keeps the window the player has to deal with in front, with the keyboard.
 class InFront {
 public:
+    // Wayland alone tells a program nothing of a minimise (see watchForUnseenMinimise).
+    InFront();
+    // Whether to watch for a minimise the window system does not tell of, whatever it is: a
+    // test's way to the watch on a platform that does tell.
+    explicit InFront(bool minimiseUntold);
+
     // Some window managers (openbox among them) offer a minimise button all the same, and a
     // taskbar or a key may minimise any window; the game's tick and crashes must not run on
     // unseen. So a minimised window comes straight back, raised and active so that the next key
@@ -35,6 +41,7 @@ private:
     // A modal window being shown afresh, until it has the keyboard again: the compositor
     // activates a blocked window in between, which must not start another round.
     QPointer<QWidget> reshown_;
+    bool minimiseUntold_;
     // What the work queued for later hangs on: none of it runs once this is gone.
     QObject alive_;
     // Watches the shown windows' exposure on Wayland (see watchForUnseenMinimise).

@@ -18,8 +18,9 @@ What a GNOME session needs, and how it gets it here:
   - Control of the shell from outside: a small extension of the session's own turns on the
     shell's unsafe mode, in which org.gnome.Shell.Eval runs JavaScript inside the shell (window
     rectangles, the focus, the stacking order, keys typed on a virtual keyboard of the shell's
-    own, moves, minimise) and org.gnome.Shell.Screenshot takes screenshots. The extension is
-    listed by a session mode of its own, which is the shell's user session and that extension.
+    own, clicks and drags of its virtual pointer, moves, minimise) and org.gnome.Shell.Screenshot takes
+    screenshots. The extension is listed by a session mode of its own, which is the shell's user
+    session and that extension.
   - At scale 2, a 2560 x 2048 virtual monitor at scale 2 from the start (the display settings
     saved for the account, as after a change in the desktop's settings), and the X settings
     daemon (gsd-xsettings), which gives X11 programs the matching Xft.dpi, as a real session
@@ -155,6 +156,21 @@ globalThis.korravane = {
                        MAXIMIZE_HORZ: w.can_maximize(), RESIZE: w.allows_resize() },
         };
     },
+    pointer: null,
+    // The shell's virtual pointer to x, y, and its left button pressed or released where
+    // button is true or false.
+    point(x, y, button) {
+        if (!this.pointer)
+            this.pointer = Clutter.get_default_backend().get_default_seat()
+                .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        const now = GLib.get_monotonic_time();
+        this.pointer.notify_absolute_motion(now, x, y);
+        if (button !== null) {
+            const state = button ? Clutter.ButtonState.PRESSED : Clutter.ButtonState.RELEASED;
+            this.pointer.notify_button(now, Clutter.BUTTON_PRIMARY, state);
+        }
+    },
+    buttonDown() { return !!(global.get_pointer()[2] & Clutter.ModifierType.BUTTON1_MASK); },
     typing: [],
     keyboard: null,
     type(names, delay) {
@@ -218,8 +234,7 @@ class GnomeSession(Session):
     the same path."""
 
     PREFIX = "korravane-gnome-"
-    CANNOT = {"click": "the shell's virtual input here is a keyboard alone",
-              "read a window's own pixels": "the shell takes the whole screen"}
+    CANNOT = {"read a window's own pixels": "the shell takes the whole screen"}
 
     def __init__(self, logs=None, scale=1):
         self.own_namespace = _seats_listed()
@@ -460,6 +475,58 @@ class GnomeSession(Session):
     def move(self, wid, x, y):
         self.eval("korravane.byId('%s').move_frame(true, %d, %d); true"
                   % (wid, round(x / self.layout_ratio), round(y / self.layout_ratio)))
+
+    def _point(self, at, button="null"):
+        """The shell's virtual pointer to at (device pixels), its left button pressed there
+        ("true") or released ("false") or neither."""
+        x, y = (round(v / self.layout_ratio) for v in at)
+        return self.eval("korravane.point(%d, %d, %s); true" % (x, y, button))
+
+    def _press(self, at, timeout=20):
+        """The left button pressed at at, once the pointer is there: the program under it takes
+        a press only once the shell has told it the pointer came in."""
+        there = [round(v / self.layout_ratio) for v in at]
+        poll("the pointer to come to %r" % (at,), timeout, lambda: True if self._point(at) and
+             self.eval("global.get_pointer().slice(0, 2)") == there else None)
+        self._point(at, "true")
+
+    def _release(self, at, timeout=20):
+        """The left button released at at, and returns once the shell has handled it: a key
+        typed on its virtual keyboard before that could reach the shell's move of a window,
+        which takes every key while the button is down."""
+        self._point(at, "false")
+        poll("the shell to handle the button's release", timeout,
+             lambda: True if self.eval("!korravane.buttonDown()") else None)
+
+    def click(self, x, y, window=None):
+        """A left click at x, y on the screen, or inside window's client area when one is
+        given."""
+        if window is not None:
+            inside = self.window(window)
+            x, y = x + inside.x, y + inside.y
+        self._press((x, y))
+        self._release((x, y))
+
+    def drag(self, start, end, arrived, timeout=20):
+        """Drags with the left button of the shell's virtual pointer from start to end, in steps,
+        and holds the button there until arrived() returns something, which it returns. The
+        pointer moves on at the end meanwhile, as a player's hand does: what follows the drag (a
+        window whose move the shell begins once its program asks) catches up at the next
+        motion."""
+        self._press(start, timeout)
+        try:
+            steps = 8
+            for step in range(1, steps + 1):
+                self._point([a + (b - a) * step / steps for a, b in zip(start, end)])
+
+            def followed():
+                self._point((end[0] - self.layout_ratio, end[1]))
+                self._point(end)
+                return arrived()
+
+            return poll("the drag to %r to be followed" % (end,), timeout, followed)
+        finally:
+            self._release(end, timeout)
 
     def minimise(self, wid):
         self.eval("korravane.byId('%s').minimize(); true" % wid)

@@ -103,6 +103,7 @@ class KWinSession(Session):
     # A program shows a window again by showing it afresh, which makes it a new window to KWin.
     reshown_anew = True
     CANNOT = {"click": "KWin's fake input here is a keyboard alone",
+              "drag": "KWin's fake input here is a keyboard alone",
               "tell what a window's title bar offers": "KWin's scripting does not say",
               "read a window's own pixels": "KWin takes the whole output"}
 

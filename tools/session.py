@@ -16,7 +16,7 @@ What every session has:
     the session: its display, its bus, its run-time folder;
   - display, the display its programs reach, and free X display numbers (free_displays());
   - start() for the program under test, tool() for a tool run to the end;
-  - keys(), keys_async() and click() as a player types and clicks;
+  - keys(), keys_async(), click() and drag() as a player types, clicks and drags;
   - the windows, by id: visible_windows(), wait_window(), window() (a Window: client area and
     frame, in device pixels), title(), focused(), minimised(), stacking(), move(), minimise(),
     activate(), bring_to_front(), close_by_window_manager(), allowed_actions();
@@ -430,6 +430,12 @@ class Session:
     def click(self, x, y, window=None):
         """A left click at x, y on the screen, or inside window when one is given."""
         raise self.cannot("click")
+
+    def drag(self, start, end, arrived, timeout=20):
+        """A drag with the left button from start to end (x, y on the screen), the button held
+        at the end until arrived() returns something, which it returns: what follows a drag may
+        start following late."""
+        raise self.cannot("drag")
 
     # The windows.
 

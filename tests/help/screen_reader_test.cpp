@@ -1,17 +1,23 @@
 #include "help/frm_info.h"
 #include "help/help_picture_view.h"
 #include "help/help_text.h"
+#include "help/module1.h"
 #include "support/game_fixture.h"
+#include "support/help_window.h"
+#include "support/watchdog.h"
 #include "ui/keys.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
@@ -209,6 +215,35 @@ TEST(ScreenReaderStartedLater, FindsTheSameRoles) {
                           Case{"help picture", frmInfo.picture, QAccessible::Graphic}}) {
         EXPECT_EQ(accessibleOf(c.widget).role(), c.role) << c.what;
     }
+}
+
+// A screen reader reads the status bar of the window that has the keyboard. None of the game
+// window's controls takes it, so the window takes it itself as it opens after the help window,
+// and the screen reader is told.
+TEST(ScreenReaderAtStartup, FollowsTheKeyboardIntoTheGameWindowAsItOpens) {
+    testing_support::FakeServices fake;
+    ui::ScopedServices scoped{fake};
+    ScreenReaderListening listening;
+    help::Module1 module1;
+    testing_support::leaveHelpWindow(testing_support::Leave::CloseButton);
+    {
+        testing_support::Watchdog watchdog("the startup help window to close");
+        module1.Main();
+    }
+    game::Form1& form = module1.Form1();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the keyboard is nowhere";
+    EXPECT_EQ(QApplication::focusWidget()->window(), &form);
+    QList<QObject*> gameWindow{&form};
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        gameWindow.append(control);
+    }
+    const std::vector<Sent>& sent = listening.sent;
+    const auto focusTold = std::find_if(sent.rbegin(), sent.rend(),
+                                        [](const Sent& s) { return s.type == QAccessible::Focus; });
+    ASSERT_NE(focusTold, sent.rend()) << "the screen reader was told of no focus";
+    EXPECT_TRUE(gameWindow.contains(focusTold->object)) << "told last of a focus elsewhere";
 }
 
 // The English follows the picture line for line: the same headings, blank lines, indents and
