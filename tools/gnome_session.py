@@ -170,7 +170,13 @@ globalThis.korravane = {
             this.pointer.notify_button(now, Clutter.BUTTON_PRIMARY, state);
         }
     },
-    buttonDown() { return !!(global.get_pointer()[2] & Clutter.ModifierType.BUTTON1_MASK); },
+    // The button is down, or the move of a window it began has not ended yet: GNOME Shell 48
+    // reads the button's release on an input thread of its own, and ends the move only once its
+    // main loop takes the release in.
+    grabs: 0,
+    held() {
+        return this.grabs > 0 || !!(global.get_pointer()[2] & Clutter.ModifierType.BUTTON1_MASK);
+    },
     typing: [],
     keyboard: null,
     type(names, delay) {
@@ -197,6 +203,8 @@ globalThis.korravane = {
         });
     },
 };
+global.display.connect('grab-op-begin', () => { korravane.grabs++; });
+global.display.connect('grab-op-end', () => { korravane.grabs = Math.max(0, korravane.grabs - 1); });
 true
 """
 
@@ -491,12 +499,12 @@ class GnomeSession(Session):
         self._point(at, "true")
 
     def _release(self, at, timeout=20):
-        """The left button released at at, and returns once the shell has handled it: a key
-        typed on its virtual keyboard before that could reach the shell's move of a window,
-        which takes every key while the button is down."""
+        """The left button released at at, and returns once the shell has handled it, the move
+        of a window it began ended: a key typed on the shell's virtual keyboard before that
+        would reach the move, which takes every key, and not the window."""
         self._point(at, "false")
         poll("the shell to handle the button's release", timeout,
-             lambda: True if self.eval("!korravane.buttonDown()") else None)
+             lambda: True if self.eval("!korravane.held()") else None)
 
     def click(self, x, y, window=None):
         """A left click at x, y on the screen, or inside window's client area when one is
@@ -524,7 +532,12 @@ class GnomeSession(Session):
                 self._point(end)
                 return arrived()
 
-            return poll("the drag to %r to be followed" % (end,), timeout, followed)
+            followed_by = poll("the drag to %r to be followed" % (end,), timeout, followed)
+            # The release below waits for the move to end, which only works if the shell tells
+            # of its moves.
+            if not self.eval("korravane.grabs > 0"):
+                raise Failure("the shell followed the drag without telling of a move begun")
+            return followed_by
         finally:
             self._release(end, timeout)
 
