@@ -147,6 +147,14 @@ bool holdsWholeClient(const QMargins& enclosing) {
            enclosing.bottom() >= 0;
 }
 
+// The frame the window manager publishes, where it publishes frames at all.
+std::optional<QMargins> reportedExtents(const X11& x, xcb_window_t window) {
+    if (!supportedByWindowManager(x, atom(x.connection, "_NET_FRAME_EXTENTS"))) {
+        return std::nullopt;
+    }
+    return publishedExtents(x, window);
+}
+
 } // namespace
 
 std::optional<QMargins> requestFrameExtents(QWidget& window) {
@@ -182,11 +190,10 @@ std::optional<QMargins> reportedFrameExtents(QWidget& window) {
         return std::nullopt;
     }
     const auto id = static_cast<xcb_window_t>(window.winId());
-    if (!takenIn(*x, id) ||
-        !supportedByWindowManager(*x, atom(x->connection, "_NET_FRAME_EXTENTS"))) {
+    if (!takenIn(*x, id)) {
         return std::nullopt;
     }
-    return publishedExtents(*x, id);
+    return reportedExtents(*x, id);
 }
 
 std::optional<QMargins> drawnFrameExtents(QWidget& window) {
@@ -198,7 +205,7 @@ std::optional<QMargins> drawnFrameExtents(QWidget& window) {
     if (!takenIn(*x, id)) {
         return std::nullopt;
     }
-    return frameAsDrawn(reportedFrameExtents(window), enclosingFrame(*x, id));
+    return frameAsDrawn(reportedExtents(*x, id), enclosingFrame(*x, id));
 }
 
 std::optional<QMargins> frameAsDrawn(const std::optional<QMargins>& reported,
