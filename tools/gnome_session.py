@@ -174,6 +174,8 @@ globalThis.korravane = {
     // reads the button's release on an input thread of its own, and ends the move only once its
     // main loop takes the release in.
     grabs: 0,
+    // Every move begun so far, for a drag that the shell did not follow to say whether one began.
+    begun: 0,
     held() {
         return this.grabs > 0 || !!(global.get_pointer()[2] & Clutter.ModifierType.BUTTON1_MASK);
     },
@@ -203,7 +205,7 @@ globalThis.korravane = {
         });
     },
 };
-global.display.connect('grab-op-begin', () => { korravane.grabs++; });
+global.display.connect('grab-op-begin', () => { korravane.grabs++; korravane.begun++; });
 global.display.connect('grab-op-end', () => { korravane.grabs = Math.max(0, korravane.grabs - 1); });
 true
 """
@@ -521,6 +523,7 @@ class GnomeSession(Session):
         pointer moves on at the end meanwhile, as a player's hand does: what follows the drag (a
         window whose move the shell begins once its program asks) catches up at the next
         motion."""
+        begun = self.eval("korravane.begun")
         self._press(start, timeout)
         try:
             steps = 8
@@ -532,7 +535,12 @@ class GnomeSession(Session):
                 self._point(end)
                 return arrived()
 
-            followed_by = poll("the drag to %r to be followed" % (end,), timeout, followed)
+            try:
+                followed_by = poll("the drag to %r to be followed" % (end,), timeout, followed)
+            except Failure as failure:
+                began = self.eval("korravane.begun") > begun
+                raise Failure("%s; the shell %s" % (failure, "began a move the pointer did not "
+                              "carry" if began else "began no move")) from None
             # The release below waits for the move to end, which only works if the shell tells
             # of its moves.
             if not self.eval("korravane.grabs > 0"):

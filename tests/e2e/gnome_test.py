@@ -14,9 +14,10 @@ whatever has the focus. Each run:
     bar), frame and all. Natively the shell places them itself, and each has the program's own
     title bar: its title and a close box alone (the Game Over box too).
   - Down and Up move the box by their steps, at the session's scale.
-  - The game window is moved aside and F1 pressed: the help window opens as a window of its
-    own, not attached to the game window, which is not dimmed; through XWayland it is centred in
-    the work area. It moves alone when moved, and Space closes it.
+  - The game window is moved aside (natively, dragged by its own title bar, which the shell
+    follows) and F1 pressed: the help window opens as a window of its own, not attached to the
+    game window, which is not dimmed; through XWayland it is centred in the work area. It moves
+    alone when moved, and Space closes it.
   - F1 again, and the player brings the game window to the front: the help window comes back
     in front of it with the keyboard, and Space closes it.
   - The game window, minimised, comes back and takes the next Down (natively, shown afresh
@@ -147,6 +148,30 @@ def check_title_bar(run, window, what, name):
     ok("%s: %s has the program's own title bar: its title and a close box alone" % (run.name, what))
 
 
+def drag_aside(run, window):
+    """Natively, the player drags the game window by the program's own title bar (at a quarter
+    of its width, clear of the title and the close box) to the top-left corner of the work area,
+    before F1: the shell moves it there. Returns the window where it now is."""
+    session = run.session
+    x, y = session.work_area()[:2]
+    grip = (window.frame[0] + window.frame[2] // 4,
+            window.frame[1] + TITLE_BAR * session.scale // 2)
+    to = (grip[0] + x - window.frame[0], grip[1] + y - window.frame[1])
+
+    def arrived():
+        now = session.window(window.id)
+        return now if now is not None and now.frame[:2] == (x, y) else None
+
+    try:
+        moved = session.drag(grip, to, arrived)
+    except Failure as failure:
+        now = session.window(window.id)
+        raise Failure("%s: a drag on the game window's title bar left it at %r, not at %r (%s)"
+                      % (run.name, now and now.frame[:2], (x, y), failure)) from None
+    ok("%s: a drag on its own title bar moves the game window, to %r" % (run.name, moved.frame))
+    return moved
+
+
 def check_own_window(run, game, help_window):
     """The help window at F1 is a window of its own: not attached to the game window, which is
     not dimmed, and it moves alone."""
@@ -222,7 +247,7 @@ def play(session, binary, picture, recorder, native):
             check_title_bar(run, game, "the game window", "game")
         check_box_moves(run, game, "Down", DOWN, "Down")
         check_box_moves(run, game, "Up", UP, "Up")
-        game = move_aside(run, game)
+        game = drag_aside(run, game) if native else move_aside(run, game)
         session.keys("F1")
         help_window = open_help(run, picture, "the help window at F1", centred, True)
         check_own_window(run, game, help_window)
