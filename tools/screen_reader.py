@@ -20,6 +20,9 @@ ORCA = "/usr/bin/orca"
 # Orca starts in a few seconds; under load, and with a first start of the accessibility bus,
 # it takes longer.
 START_TIMEOUT = 60
+# The first Orca release seen to watch the X server's keys itself rather than listen through the
+# accessibility registry (Debian 13's; Debian 12 has 43).
+ORCA_WATCHING_X = 48
 
 # Orca as installed, run with two differences. It refuses to start while any other process of
 # the user is named orca, in whatever session: a test or benchmark running beside another (or
@@ -79,8 +82,10 @@ for app in pyatspi.Registry.getDesktop(0):
 """
 
 
-# Says "yes" once some program listens to key presses on the accessibility bus: Orca does, once
-# it has started.
+# How Orca has its key presses, in two numbers from the accessibility registry: the keystroke
+# listeners (Orca 43 listens through the registry), and the desktop's events registered (Orca 48
+# watches the X server's keys itself, through at-spi2-core's device, which it starts just before
+# it registers for the desktop's events; it adds no keystroke listener).
 _KEYS_HEARD = """
 from gi.repository import Gio, GLib
 session = Gio.bus_get_sync(Gio.BusType.SESSION)
@@ -93,7 +98,10 @@ listeners = bus.call_sync("org.a11y.atspi.Registry",
                           "/org/a11y/atspi/registry/deviceeventcontroller",
                           "org.a11y.atspi.DeviceEventController", "GetKeystrokeListeners",
                           None, None, 0, 5000).unpack()[0]
-print("yes" if listeners else "no")
+events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                       "org.a11y.atspi.Registry", "GetRegisteredEvents",
+                       None, None, 0, 5000).unpack()[0]
+print(len(listeners), len(events))
 """
 
 
@@ -140,6 +148,7 @@ class ScreenReaderSession(XSession):
             self.await_spoken("Orca to start", lambda text: text == "Screen reader on.",
                               timeout=START_TIMEOUT)
         else:
+            self.keys_from_x = orca_release() >= ORCA_WATCHING_X
             poll("Orca to listen to the keys", START_TIMEOUT, self._keys_heard, interval=0.5)
 
     def _keys_heard(self):
@@ -147,7 +156,8 @@ class ScreenReaderSession(XSession):
             raise Failure("Orca ended with status %d" % self.orca.returncode)
         result = subprocess.run([SYSTEM_PYTHON, "-c", _KEYS_HEARD], env=self.orca_env,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
-        return True if result.stdout.strip() == b"yes" else None
+        listeners, events = map(int, result.stdout.split())
+        return True if listeners or (self.keys_from_x and events) else None
 
     def spoken(self):
         """Everything Orca has spoken so far, one entry an utterance."""
