@@ -170,6 +170,16 @@ globalThis.korravane = {
             this.pointer.notify_button(now, Clutter.BUTTON_PRIMARY, state);
         }
     },
+    // Whether the stage has taken in the pointer's last motion: the actor it last picked for the
+    // pointer is the one under the pointer now. The cursor is where it was sent at once, but
+    // until the stage has picked the actor under it (and told the program there that the pointer
+    // came in), a press goes to whatever the pointer was over before.
+    picked() {
+        const [x, y] = global.get_pointer();
+        const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
+        const under = global.stage.get_actor_at_pos(Clutter.PickMode.REACTIVE, x, y);
+        return global.stage.get_device_actor(pointer, null) === under;
+    },
     // The button is down, or the move of a window it began has not ended yet: GNOME Shell 48
     // reads the button's release on an input thread of its own, and ends the move only once its
     // main loop takes the release in.
@@ -497,7 +507,8 @@ class GnomeSession(Session):
         a press only once the shell has told it the pointer came in."""
         there = [round(v / self.layout_ratio) for v in at]
         poll("the pointer to come to %r" % (at,), timeout, lambda: True if self._point(at) and
-             self.eval("global.get_pointer().slice(0, 2)") == there else None)
+             self.eval("global.get_pointer().slice(0, 2)") == there and
+             self.eval("korravane.picked()") else None)
         self._point(at, "true")
 
     def _release(self, at, timeout=20):
