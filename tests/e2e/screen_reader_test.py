@@ -32,6 +32,7 @@ ones are skipped); KORRAVANE_E2E_KEEP=1 keeps the logs of a run that passed too.
 import os
 import re
 import sys
+import time
 
 sys.dont_write_bytecode = True  # the helper modules below leave no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -217,10 +218,32 @@ def crash_until_game_over(run, reader, window, words):
             run.session.keys_async(*FLIGHT, delay=HELD_KEY_DELAY_MS).wait(timeout=STEP_TIMEOUT)
         awaited = ("the Game Over box" if chances == 0
                    else "Orca to announce the crash from %d chances" % chances)
-        found = poll(awaited, STEP_TIMEOUT, crashed, interval=0.1)
+        try:
+            found = poll(awaited, STEP_TIMEOUT, crashed, interval=0.1)
+        except Failure as failure:
+            raise Failure("%s; %s" % (failure, still_or_stuck(run))) from None
         if found == "over":
             return
         after, chances = found + 1, words.chances_in(reader.spoken()[found])
+
+
+def still_or_stuck(run):
+    """For a crash that never came: whether the game still runs (its tick moves the ceiling on
+    the screen; two screenshots a second apart are kept) and what its main thread waits in, which
+    tells an idle event loop (a poll) from a call that has not returned (a futex)."""
+    before = run.screenshot()
+    time.sleep(1)
+    after = run.screenshot()
+    run.save("crash-awaited", before)
+    run.save("crash-awaited-1s-later", after)
+    moving = ("the screen still changes" if before.data != after.data
+              else "nothing on the screen moves")
+    try:
+        with open("/proc/%d/wchan" % run.process.pid) as wchan:
+            waiting = "its main thread waits in %s" % (wchan.read().strip() or "nothing")
+    except OSError as error:
+        waiting = "its main thread cannot be seen (%s)" % error
+    return "%s; %s" % (moving, waiting)
 
 
 def check_announcements(spoken, asked, words):
