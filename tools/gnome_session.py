@@ -156,29 +156,22 @@ globalThis.korravane = {
                        MAXIMIZE_HORZ: w.can_maximize(), RESIZE: w.allows_resize() },
         };
     },
-    pointer: null,
+    // The virtual pointer and keyboard are made as the helpers load, before any program starts:
+    // a headless shell has no input device of its own, and its seat offers programs a pointer
+    // (or a keyboard) only once one exists. A pointer made at the first press would reach the
+    // program under it together with that press, which the program can miss while it is still
+    // taking up the new pointer.
+    pointer: Clutter.get_default_backend().get_default_seat()
+        .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE),
     // The shell's virtual pointer to x, y, and its left button pressed or released where
     // button is true or false.
     point(x, y, button) {
-        if (!this.pointer)
-            this.pointer = Clutter.get_default_backend().get_default_seat()
-                .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
         const now = GLib.get_monotonic_time();
         this.pointer.notify_absolute_motion(now, x, y);
         if (button !== null) {
             const state = button ? Clutter.ButtonState.PRESSED : Clutter.ButtonState.RELEASED;
             this.pointer.notify_button(now, Clutter.BUTTON_PRIMARY, state);
         }
-    },
-    // Whether the stage has taken in the pointer's last motion: the actor it last picked for the
-    // pointer is the one under the pointer now. The cursor is where it was sent at once, but
-    // until the stage has picked the actor under it (and told the program there that the pointer
-    // came in), a press goes to whatever the pointer was over before.
-    picked() {
-        const [x, y] = global.get_pointer();
-        const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
-        const under = global.stage.get_actor_at_pos(Clutter.PickMode.REACTIVE, x, y);
-        return global.stage.get_device_actor(pointer, null) === under;
     },
     // The button is down, or the move of a window it began has not ended yet: GNOME Shell 48
     // reads the button's release on an input thread of its own, and ends the move only once its
@@ -190,11 +183,9 @@ globalThis.korravane = {
         return this.grabs > 0 || !!(global.get_pointer()[2] & Clutter.ModifierType.BUTTON1_MASK);
     },
     typing: [],
-    keyboard: null,
+    keyboard: Clutter.get_default_backend().get_default_seat()
+        .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE),
     type(names, delay) {
-        if (!this.keyboard)
-            this.keyboard = Clutter.get_default_backend().get_default_seat()
-                .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
         const idle = this.typing.length === 0;
         for (const name of names)
             this.typing.push({ keyval: Clutter['KEY_' + name], delay });
@@ -507,8 +498,7 @@ class GnomeSession(Session):
         a press only once the shell has told it the pointer came in."""
         there = [round(v / self.layout_ratio) for v in at]
         poll("the pointer to come to %r" % (at,), timeout, lambda: True if self._point(at) and
-             self.eval("global.get_pointer().slice(0, 2)") == there and
-             self.eval("korravane.picked()") else None)
+             self.eval("global.get_pointer().slice(0, 2)") == there else None)
         self._point(at, "true")
 
     def _release(self, at, timeout=20):
