@@ -46,6 +46,9 @@ from session import Failure, check_tools, poll, stop_process
 # flight of it lifts the box from the floor into the ceiling.
 HELD_KEY_DELAY_MS = 40
 FLIGHT = ["Up"] * 48
+# How long a flight waits for its crash before the next, and how long the flights go on for one.
+FLIGHT_WAIT = 5
+CRASH_TIMEOUT = 60
 
 
 class Wording:
@@ -201,7 +204,10 @@ def crash_until_game_over(run, reader, window, words):
     event of the game's: keys typed faster than it can handle them (on a busy machine, some 40
     a second) pile up, and it announces nothing until it has worked through them all. So the
     next flight waits until Orca has announced the chance the last one cost, as a player
-    listening would. A flight may cost two chances, the second ending the game."""
+    listening would. A flight may cost two chances, the second ending the game. A flight lifts
+    the box only as far as the ceiling over it: under a deep one the box stays low, where a
+    deeper ceiling may take many ticks to come. So a flight with no crash FLIGHT_WAIT seconds
+    on is followed by another, under another ceiling."""
     run.session.activate(window.id)
     after, chances = len(reader.spoken()), 6
 
@@ -214,17 +220,27 @@ def crash_until_game_over(run, reader, window, words):
         return "over" if chances == 0 and run.session.visible_windows("Game Over") else None
 
     while True:
-        if not run.session.visible_windows("Game Over"):
-            run.session.keys_async(*FLIGHT, delay=HELD_KEY_DELAY_MS).wait(timeout=STEP_TIMEOUT)
         awaited = ("the Game Over box" if chances == 0
                    else "Orca to announce the crash from %d chances" % chances)
-        try:
-            found = poll(awaited, STEP_TIMEOUT, crashed, interval=0.1)
-        except Failure as failure:
-            raise Failure("%s; %s" % (failure, still_or_stuck(run))) from None
+        found = fly_until(run, awaited, crashed)
         if found == "over":
             return
         after, chances = found + 1, words.chances_in(reader.spoken()[found])
+
+
+def fly_until(run, awaited, crashed):
+    """Flights of Up until crashed() returns something, which it returns: a new flight each
+    FLIGHT_WAIT seconds, for CRASH_TIMEOUT seconds in all."""
+    deadline = time.monotonic() + CRASH_TIMEOUT
+    while True:
+        if not run.session.visible_windows("Game Over"):
+            run.session.keys_async(*FLIGHT, delay=HELD_KEY_DELAY_MS).wait(timeout=STEP_TIMEOUT)
+        try:
+            return poll(awaited, FLIGHT_WAIT, crashed, interval=0.1)
+        except Failure:
+            if time.monotonic() > deadline:
+                raise Failure("%d s of flights, and still waiting for %s; %s"
+                              % (CRASH_TIMEOUT, awaited, still_or_stuck(run))) from None
 
 
 def still_or_stuck(run):
