@@ -156,7 +156,10 @@ class ScreenReaderSession(XSession):
             raise Failure("Orca ended with status %d" % self.orca.returncode)
         result = subprocess.run([SYSTEM_PYTHON, "-c", _KEYS_HEARD], env=self.orca_env,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
-        listeners, events = map(int, result.stdout.split())
+        counts = result.stdout.split()
+        if result.returncode != 0 or len(counts) != 2:
+            return None  # the registry is not up yet
+        listeners, events = map(int, counts)
         return True if listeners or (self.keys_from_x and events) else None
 
     def spoken(self):
